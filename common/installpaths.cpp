@@ -1,0 +1,30 @@
+#include "installpaths.h"
+
+#include <cstdlib>
+#include <sys/auxv.h>
+
+#ifndef NV_TAVRIX_DEFAULT_ROOT
+#define NV_TAVRIX_DEFAULT_ROOT "/opt/norvane/Tavrix"
+#endif
+
+std::string InstallRoot() {
+  // Like the printing system's own relocation variables, the override is
+  // not honoured for a program running with raised privileges.
+  if (getauxval(AT_SECURE) == 0) {
+    const char* root = std::getenv("NV_TAVRIX_ROOT");
+    if (root != nullptr && root[0] != '\0') return root;
+  }
+  return NV_TAVRIX_DEFAULT_ROOT;
+}
+
+std::string ModelInfDir(const std::string& model) {
+  return InstallRoot() + "/" + model + "/inf";
+}
+
+std::string FunctionFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/nv" + model + "func";
+}
+
+std::string SettingsFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/nv" + model + "rc";
+}

@@ -1,0 +1,13 @@
+// Serialises the runs of both tools on one model: each run holds an
+// exclusive lock on the model's inf/ directory until it ends.
+#ifndef MODELLOCK_H
+#define MODELLOCK_H
+
+#include <string>
+
+// Takes the lock on the directory, waiting for another holder to finish.
+// Returns the descriptor that holds it (kept open until the process ends),
+// or -1 with errno set.
+int LockModelDirectory(const std::string& infDir);
+
+#endif

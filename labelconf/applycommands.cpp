@@ -1,0 +1,84 @@
+#include "applycommands.h"
+
+#include <cstring>
+
+#include "commandpair.h"
+#include "customtape.h"
+#include "debugtool.h"
+#include "nverror.h"
+#include "nvfiletool.h"
+
+namespace {
+
+// Rows applied as numbers and as selections; -reso is held as a number
+// against the function file's range.
+constexpr unsigned kApplyNumericRows = 0x4C185;
+constexpr unsigned kApplySelectionRows = 0x33E78;
+
+int ErrorCodeOf(int result) {
+  switch (result) {
+    case kOutOfRange: return kErrOutOfRange;
+    case kNotAllowed: return kErrProhibitedItem;
+    default: return kErrInvalidOption;
+  }
+}
+
+int FindTapeByName(const char* pszName) {
+  for (int i = 0; i < g_tapelist.nCount; ++i) {
+    if (std::strcmp(g_tapelist.pTapes[i].szName, pszName) == 0) return i;
+  }
+  return -1;
+}
+
+// Applies one pair; returns 0 or a setter result.
+int ApplyPair(const char* pszOption, const char* pszValue) {
+  int row = CommandSearch(pszOption);
+  if (RowInSet(kApplyNumericRows, row)) {
+    int result = SetNumericalParam(row, pszValue, &g_rcInfo, 1);
+    Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, result);
+    return result;
+  }
+  if (!RowInSet(kApplySelectionRows, row)) {
+    Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, -1);
+    return kNotFound;
+  }
+  int result = SetIndicatedCmdParam(row, pszValue, &g_rcInfo);
+  Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, result);
+  if (row != kRowMediaSize) return result;
+  if (result != kNotFound) {
+    g_tapelist.nCurrent = -1;
+    return result;
+  }
+  // Not a built-in size: a custom label's name.
+  int tape = FindTapeByName(pszValue);
+  Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", tape >= 0 ? row : -1,
+              tape >= 0 ? 0 : -1);
+  if (tape < 0) return kNotFound;
+  g_tapelist.nCurrent = tape;
+  return 0;
+}
+
+}  // namespace
+
+int ApplyCommandParameters(int argc, char** argv) {
+  NvPrint("nvlabelconf", "ApplyCommandParameters");
+  for (int j = 3; j + 1 < argc; j += 2) {
+    if (std::strcmp(argv[j], "-rcfile") == 0) continue;  // used to find the file
+    int result = ApplyPair(argv[j], argv[j + 1]);
+    if (result != 0) return NvErrorPair(ErrorCodeOf(result), argv[j], argv[j + 1]);
+  }
+  return 0;
+}
+
+void ReconcileMediaSize() {
+  g_tapelist.nCurrent = -1;
+  ParamEntry& media = g_rcInfo.pParams[kRowMediaSize];
+  if (media.nSelect != -1) return;
+  for (int i = 0; i < g_tapelist.nCount; ++i) {
+    if (std::strcmp(g_tapelist.pTapes[i].szId, g_rcInfo.szCustomMedia) == 0) {
+      g_tapelist.nCurrent = i;
+      return;
+    }
+  }
+  media.nSelect = kMediaFallbackItem;
+}

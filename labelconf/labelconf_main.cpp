@@ -1,0 +1,88 @@
+#include "labelconf_main.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "applycommands.h"
+#include "commandpair.h"
+#include "debugtool.h"
+#include "funcfile.h"
+#include "installpaths.h"
+#include "modellock.h"
+#include "modeltable.h"
+#include "nverror.h"
+#include "nvresource.h"
+#include "rcfile.h"
+#include "savesettings.h"
+#include "textcopy.h"
+#include "usage.h"
+
+namespace {
+
+// A -rcfile path must leave room for ".old" in a 1024-character buffer.
+constexpr size_t kMaxRcPathLength = 1020;
+
+// Reads the model's function file, holding the model's lock from here to
+// the end of the run so that runs on one model never interleave.
+int ReadFunctionFile(const char* pszModel) {
+  std::string funcPath = FunctionFilePath(pszModel);
+  std::string infDir = ModelInfDir(pszModel);
+  if (LockModelDirectory(infDir) < 0 && errno != ENOENT && errno != ENOTDIR) {
+    return NvError(kErrOpenFile, infDir.c_str());
+  }
+  FILE* fp = std::fopen(funcPath.c_str(), "r");
+  if (fp == nullptr) return NvError(kErrOpenFile, funcPath.c_str());
+  int result = LoadFuncFile(fp, funcPath.c_str());
+  std::fclose(fp);
+  return result == 0 ? 0 : NvError(kErrOpenFile, funcPath.c_str());
+}
+
+// The settings file: the model's own, or the last -rcfile value.
+int ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::string& path) {
+  path = SettingsFilePath(pszModel);
+  for (int p = 3; p + 1 < argc; p += 2) {
+    if (std::strcmp(argv[p], "-rcfile") != 0) continue;
+    if (std::strlen(argv[p + 1]) > kMaxRcPathLength) {
+      return NvErrorPair(kErrInvalidOption, argv[p], argv[p + 1]);
+    }
+    path = argv[p + 1];
+  }
+  return 0;
+}
+
+}  // namespace
+
+int NvLabelConfMain(int argc, char** argv) {
+  NvPrint("nvlabelconf", "main");
+  const char* program = argv[0];
+  const char* model = FindModelName(program);
+  if (model == nullptr) {
+    std::printf("%s is invalid.\n\n", program);
+    return 0;
+  }
+  if (argc == 1) return NvCaption(program, stdout, nullptr, nullptr, 1);
+  if (argc == 2) return NvError(kErrInvalidOption, nullptr);
+
+  NvPrint("nvlabelconf", "GetPrinterName");
+  if (std::strcmp(argv[1], "-P") != 0) return NvErrorPair(kErrInvalidOption, argv[1], argv[2]);
+  CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, model);
+
+  int result = ReadFunctionFile(model);
+  if (result != 0) return result;
+
+  std::string rcPath;
+  result = ChooseSettingsPath(argc, argv, model, rcPath);
+  if (result != 0) return result;
+  result = LoadRcFile(rcPath.c_str(), &g_rcInfo);
+  if (result != 0) return result;
+  ReconcileMediaSize();
+
+  if (argc == 3) return NvCaption(program, stdout, argv[2], &g_rcInfo, 0);
+  if (argc == 4 || argc % 2 == 0) return NvError(kErrInvalidOption, nullptr);
+
+  result = ApplyCommandParameters(argc, argv);
+  if (result != 0) return result;
+  return SaveWithBackup(rcPath.c_str());
+}
