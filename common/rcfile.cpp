@@ -93,7 +93,8 @@ void PutParamRcForm(FILE* fp, int nRow) {
   if (RowInSet(kSaveNumericRows, nRow)) {
     std::fprintf(fp, "%s=%d\n", param.pszName, param.nValue);
   } else if (RowInSet(kSaveSelectionRows, nRow)) {
-    if (nRow == kRowMediaSize && g_tapelist.nCurrent >= 0) {
+    if (nRow == kRowMediaSize && g_tapelist.nCurrent >= 0 &&
+        g_tapelist.nCurrent < g_tapelist.nCount) {
       std::fprintf(fp, "%s=%s\n", param.pszName, g_tapelist.pTapes[g_tapelist.nCurrent].szId);
     } else if (param.nSelect >= 0 && param.nSelect < param.nItemCount) {
       std::fprintf(fp, "%s=%s\n", param.pszName, param.ppszCmdItem[param.nSelect]);

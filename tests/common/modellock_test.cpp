@@ -1,0 +1,64 @@
+#include "modellock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+#include "temp_tree.h"
+
+namespace {
+
+class ModelLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { tree.MakeDir("kl6112a/inf"); }
+
+  // A second, independent handle on the directory, as another run has it.
+  int OtherHandle() const { return open(tree.Path("kl6112a/inf").c_str(), O_RDONLY); }
+
+  TempTree tree;
+};
+
+TEST_F(ModelLockTest, HoldsAnExclusiveLockUntilTheDescriptorIsClosed) {
+  int fd = LockModelDirectory(tree.Path("kl6112a/inf"));
+  ASSERT_GE(fd, 0);
+  int other = OtherHandle();
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  close(fd);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+}
+
+TEST_F(ModelLockTest, WaitsForAnotherHolderToFinish) {
+  int other = OtherHandle();
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+
+  std::atomic<int> fd{-2};
+  std::thread waiter([&] { fd = LockModelDirectory(tree.Path("kl6112a/inf")); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(fd.load(), -2) << "took the lock while another run held it";
+  close(other);
+  waiter.join();
+  EXPECT_GE(fd.load(), 0);
+  if (fd >= 0) close(fd);
+}
+
+TEST_F(ModelLockTest, FailsWithErrnoForAMissingDirectoryOrAFile) {
+  errno = 0;
+  EXPECT_EQ(LockModelDirectory(tree.Path("kl6000/inf")), -1);
+  EXPECT_EQ(errno, ENOENT);
+  tree.Write("file", "x");
+  errno = 0;
+  EXPECT_EQ(LockModelDirectory(tree.Path("file")), -1);
+  EXPECT_EQ(errno, ENOTDIR);
+}
+
+}  // namespace

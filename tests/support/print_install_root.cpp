@@ -1,0 +1,10 @@
+// Prints the installation root that a program of the kit would use; the
+// tests run it with raised privileges to check that the override is ignored.
+#include <cstdio>
+
+#include "installpaths.h"
+
+int main() {
+  std::printf("%s\n", InstallRoot().c_str());
+  return 0;
+}
