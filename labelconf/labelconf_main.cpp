@@ -56,7 +56,8 @@ int ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::string&
 
 int NvLabelConfMain(int argc, char** argv) {
   NvPrint("nvlabelconf", "main");
-  const char* program = argv[0];
+  // A caller may start the program without even a name.
+  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   const char* model = FindModelName(program);
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
