@@ -28,3 +28,23 @@ std::string FunctionFilePath(const std::string& model) {
 std::string SettingsFilePath(const std::string& model) {
   return ModelInfDir(model) + "/nv" + model + "rc";
 }
+
+std::string PaperInfoFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/paperinf" + model + "pt1";
+}
+
+std::string ImagingAreaFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/ImagingArea";
+}
+
+std::string PaperDimensionFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/PaperDimension";
+}
+
+std::string CustomTapeFilePath(const std::string& model, const std::string& label) {
+  return ModelInfDir(model) + "/customtape/" + label + ".bin";
+}
+
+std::string SiblingToolPath(const std::string& model) {
+  return InstallRoot() + "/" + model + "/lpd/nvsizetoolcups";
+}

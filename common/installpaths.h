@@ -16,4 +16,15 @@ std::string FunctionFilePath(const std::string& model);
 // <root>/<model>/inf/nv<model>rc
 std::string SettingsFilePath(const std::string& model);
 
+// <root>/<model>/inf/paperinf<model>pt1
+std::string PaperInfoFilePath(const std::string& model);
+// <root>/<model>/inf/ImagingArea
+std::string ImagingAreaFilePath(const std::string& model);
+// <root>/<model>/inf/PaperDimension
+std::string PaperDimensionFilePath(const std::string& model);
+// <root>/<model>/inf/customtape/<label>.bin
+std::string CustomTapeFilePath(const std::string& model, const std::string& label);
+// <root>/<model>/lpd/nvsizetoolcups
+std::string SiblingToolPath(const std::string& model);
+
 #endif

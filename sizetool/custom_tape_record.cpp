@@ -1,0 +1,196 @@
+#include "custom_tape_record.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "debugtool.h"
+#include "filereplace.h"
+#include "installpaths.h"
+#include "line_io.h"
+
+const uint8_t kCustomTapeCommandHeader[kCommandHeaderSize] = {0x1B, 0x69, 0x55, 0x77, 0x01, 0x3F};
+
+namespace {
+
+// Record offsets.
+constexpr int kEnergyRank = 0;
+constexpr int kWidthMm = 1;
+constexpr int kLengthMm = 2;
+constexpr int kHeadOffset = 5;
+constexpr int kPrintableWidth = 7;
+constexpr int kPrintableLength = 9;
+constexpr int kSizeTextMm = 76;
+constexpr int kSizeTextMmSize = 16;
+constexpr int kSizeTextInch = 92;
+constexpr int kSizeTextInchSize = 18;
+constexpr int kFeedLength = 110;
+constexpr int kTopMargin = 114;
+constexpr int kMarkOffset = 116;
+constexpr int kMarkLength = 118;
+constexpr int kMediaType = 120;
+constexpr int kBottomMargin = 121;
+constexpr int kStByte = 123;
+constexpr int kSdByte = 124;
+
+// Little-endian, two's complement, cut to the low 16 bits.
+void Put16(CustomTapeRecord& record, int offset, int64_t value) {
+  record.bytes[offset] = static_cast<uint8_t>(value & 0xFF);
+  record.bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+// Integer reading of text: leading blanks, a sign and digits; else 0.
+int32_t ReadInt(const char* text) {
+  long value = std::strtol(text, nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// The integer that follows name and one more character in line, or 0 when
+// the line ends before it.
+int32_t ValueAfter(const char* line, const char* found, size_t skip) {
+  return static_cast<size_t>(found - line) + skip <= std::strlen(line) ? ReadInt(found + skip) : 0;
+}
+
+// Margins and other small lengths: thousandths of a dot, rounded to dots.
+int32_t SmallDots(double mm, int32_t resolution) {
+  return RoundOff(TruncateToInt32(mm * 1000 * (resolution * 10.0) / 254), 3);
+}
+
+// Width and length: tenths of a millimetre, to tenths of a dot, to dots.
+int32_t SizeDots(double mm, int32_t resolution) {
+  __int128 tenths = TruncateToInt32(mm * 10);
+  return RoundOff(static_cast<int32_t>(static_cast<int64_t>(resolution * tenths * 10 / 254)), 1);
+}
+
+}  // namespace
+
+int headparam(LabelRequest& request) {
+  NvPrint("paper_size_tool", "headparam");
+  if (!SetFilePath(request, SettingsFilePath(request.model_name))) {
+    std::printf("Not found '%s'\n", SettingsFilePath(request.model_name).c_str());
+    return -1;
+  }
+  FILE* fp = std::fopen(request.file_path, "r");
+  if (fp == nullptr) {
+    std::printf("Not found '%s'\n", request.file_path);
+    return -1;
+  }
+  int32_t resolution = request.resolution;
+  int32_t head_width = request.head_width;
+  char line[kPaperTextSize];
+  errno = 0;
+  while (fread_line_string(line, sizeof line, fp) > 0) {
+    if (const char* found = std::strstr(line, "Resolution")) {
+      resolution = ValueAfter(line, found, 11);
+    } else if (const char* found = std::strstr(line, "Headwidth")) {
+      head_width = ValueAfter(line, found, 10);
+    }
+  }
+  if (std::ferror(fp) != 0) {
+    // Half a file would give wrong dots; keep the values as for no file.
+    int error = errno != 0 ? errno : EIO;
+    std::fclose(fp);
+    std::printf("Cannot read '%s': %s\n", request.file_path, std::strerror(error));
+    return -1;
+  }
+  std::fclose(fp);
+  request.resolution = resolution;
+  request.head_width = head_width;
+  return 0;
+}
+
+int32_t RoundOff(int32_t value, int digits) {
+  if (digits <= 0) return value;
+  int64_t unit = static_cast<int64_t>(std::pow(10.0, digits));
+  int64_t half = static_cast<int64_t>(5 * std::pow(10.0, digits - 1));
+  int64_t rounded = value >= 0 ? (value + half) / unit : (value - half) / unit;
+  return static_cast<int32_t>(rounded);
+}
+
+int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int media_type,
+                   int energy_rank, bool energy_given, int st_value, int sd_value) {
+  const int32_t resolution = TruncateToInt32(geometry.resolution);
+  const int32_t head_width = TruncateToInt32(geometry.head_width);
+  // Sums and differences are taken in 64 bits and cut to 16 when stored.
+  const int64_t width = SizeDots(geometry.width_mm, resolution);
+  const int64_t length = SizeDots(geometry.length_mm, resolution);
+  const int64_t left = SmallDots(geometry.left_mm, resolution);
+  const int64_t right = SmallDots(geometry.right_mm, resolution);
+  const int64_t top = SmallDots(geometry.top_mm, resolution);
+  const int64_t bottom = SmallDots(geometry.bottom_mm, resolution);
+  const int64_t gap = SmallDots(geometry.gap_mm, resolution);
+  const int64_t mark = SmallDots(geometry.mark_mm, resolution);
+  const int64_t mark_offset = SmallDots(geometry.mark_offset_mm, resolution);
+  const int64_t width_tenths = TruncateToInt32(geometry.width_mm * 10);
+  const int32_t centre = RoundOff(
+      TruncateToInt32((width_tenths - 20 * geometry.left_mm) * (resolution * 10.0) / 254), 1);
+
+  int64_t feed = length + gap;
+  if (media_type == 1) {
+    record.bytes[kMediaType] = 1;
+  } else if (media_type == 2) {
+    record.bytes[kMediaType] = 2;
+    Put16(record, kMarkOffset, mark_offset);
+    Put16(record, kMarkLength, mark);
+    feed = length;
+  }
+
+  if (energy_given) {
+    record.bytes[kEnergyRank] = static_cast<uint8_t>(energy_rank & 0xFF);
+  } else if (resolution == 203) {
+    record.bytes[kEnergyRank] = media_type == 0 ? 4 : 7;
+  } else {
+    record.bytes[kEnergyRank] = 10;
+  }
+  if (media_type != 0) {
+    record.bytes[kStByte] = static_cast<uint8_t>(st_value & 0xFF);
+    record.bytes[kSdByte] = static_cast<uint8_t>(sd_value & 0xFF);
+  }
+
+  const int32_t width_mm = TruncateToInt32(geometry.width_mm);
+  const int32_t length_mm = TruncateToInt32(geometry.length_mm);
+  record.bytes[kWidthMm] = static_cast<uint8_t>(width_mm & 0xFF);
+  Put16(record, kLengthMm, length_mm);
+  Put16(record, kTopMargin, top);
+  Put16(record, kBottomMargin, bottom);
+  Put16(record, kPrintableLength, length - top - bottom);
+  Put16(record, kPrintableWidth, width - left - right);
+  Put16(record, kHeadOffset, (static_cast<int64_t>(head_width) - centre) / 2);
+  Put16(record, kFeedLength, feed);
+
+  char* mm_text = reinterpret_cast<char*>(record.bytes + kSizeTextMm);
+  char* inch_text = reinterpret_cast<char*>(record.bytes + kSizeTextInch);
+  if (media_type == 0) {
+    Put16(record, kFeedLength, 0);
+    Put16(record, kPrintableLength, 0);
+    record.bytes[kMediaType] = 0;
+    std::snprintf(mm_text, kSizeTextMmSize, "%dmm", width_mm);
+    std::snprintf(inch_text, kSizeTextInchSize, "%.1f\"", geometry.width_mm / 25.4);
+  } else {
+    std::snprintf(mm_text, kSizeTextMmSize, "%dmm x %dmm", width_mm, length_mm);
+    std::snprintf(inch_text, kSizeTextInchSize, "%.1f\" x %.1f\"", geometry.width_mm / 25.4,
+                  geometry.length_mm / 25.4);
+  }
+  return 0;
+}
+
+int WriteCustomTapeFile(const char* model_name, const char* label_name,
+                        const CustomTapeRecord& record) {
+  std::string path = CustomTapeFilePath(model_name, label_name);
+  FileReplacement replacement;
+  FILE* fp = replacement.Begin(path);
+  bool ok = fp != nullptr;
+  ok = ok && std::fwrite(kCustomTapeCommandHeader, 1, kCommandHeaderSize, fp) == kCommandHeaderSize;
+  ok = ok && std::fwrite(record.bytes, 1, kCustomTapeRecordSize, fp) == kCustomTapeRecordSize;
+  ok = ok && replacement.Commit();
+  if (ok) return 0;
+  int error = errno;
+  replacement.Abort();
+  std::printf("Cannot write '%s': %s\n", path.c_str(), std::strerror(error));
+  return -1;
+}

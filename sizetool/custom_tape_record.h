@@ -1,0 +1,39 @@
+// The printer's media record of a custom label, in dots of the print head,
+// and the head parameters it is computed from.
+#ifndef CUSTOM_TAPE_RECORD_H
+#define CUSTOM_TAPE_RECORD_H
+
+#include <cstdint>
+
+#include "label_request.h"
+
+constexpr int kCustomTapeRecordSize = 126;
+constexpr int kCommandHeaderSize = 6;
+
+// The bytes that precede the record in the custom tape file.
+extern const uint8_t kCustomTapeCommandHeader[kCommandHeaderSize];
+
+struct CustomTapeRecord {
+  uint8_t bytes[kCustomTapeRecordSize];
+};
+
+// Reads "Resolution" and "Headwidth" from the model's settings file into
+// the request, leaving the file's path in file_path. Returns 0, or -1 after
+// printing why when the file cannot be opened or read.
+int headparam(LabelRequest& request);
+
+// value divided by 10 to the power digits, rounded half away from zero.
+int32_t RoundOff(int32_t value, int digits);
+
+// Fills record (zero-filled by the caller) from the geometry, whose
+// resolution and head width the caller has set. Returns 0.
+int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int media_type,
+                   int energy_rank, bool energy_given, int st_value, int sd_value);
+
+// Writes the header and the record as <model>/inf/customtape/<label>.bin,
+// replacing the file whole. Returns 0, or -1 after printing
+// "Cannot write '<path>': <reason>".
+int WriteCustomTapeFile(const char* model_name, const char* label_name,
+                        const CustomTapeRecord& record);
+
+#endif

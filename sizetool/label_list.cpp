@@ -1,0 +1,79 @@
+#include "label_list.h"
+
+#include <cstring>
+#include <string>
+
+#include "customtape.h"
+#include "debugtool.h"
+#include "filereplace.h"
+#include "label_request.h"
+#include "line_io.h"
+
+namespace {
+
+// Reads count hexadecimal digits at text; -1 when one is not a digit.
+int ReadHex(const char* text, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    char c = text[i];
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                       : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+void WriteText(const std::string& text, FILE* out) {
+  fwrite_line_string(text.data(), static_cast<int>(text.size()), out);
+}
+
+}  // namespace
+
+int List_Label(const char* path) {
+  NvPrint("paper_size_tool", "List_Label");
+  FILE* in = std::fopen(path, "r");
+  if (in == nullptr) return -1;
+  FileReplacement list;
+  FILE* out = list.Begin(std::string(path) + ".list");
+  if (out == nullptr) {
+    std::fclose(in);
+    return -1;
+  }
+  int listed = 0;
+  char line[kPaperTextSize];
+  int count;
+  while ((count = fread_line_string(line, sizeof line, in)) > 0) {
+    if (count < 9 || std::memcmp(line, "*PageSize", 9) != 0) continue;
+    const char* entry = std::strstr(line, "NvL");
+    if (entry == nullptr) continue;
+    int name_length = EntryNameLength(entry, count - static_cast<int>(entry - line));
+    if (name_length < 0) continue;
+    // The name reaches past position 16, so the five digits lie within the line.
+    int width = ReadHex(entry + 5, 2);
+    int length = ReadHex(entry + 7, 3);
+    if (width < 0 || length < 0) continue;
+    WriteText(std::string(entry + kLabelIdLength + 1, static_cast<size_t>(name_length)) + "\n",
+              out);
+    WriteText(std::to_string(width) + "\n", out);
+    WriteText(std::to_string(length) + "\n", out);
+    ++listed;
+  }
+  bool readError = std::ferror(in) != 0;
+  std::fclose(in);
+  if (readError || !list.Commit()) return -1;
+  return listed;
+}
+
+int SetConstraints(FILE* fp, const char* page_size, int size) {
+  NvPrint("paper_size_tool", "SetConstraints");
+  double first_value = (size + 1.0) * 0.5;
+  int first = first_value > 30 ? 31 : static_cast<int>(first_value);
+  if (first < 3) first = 3;
+  for (int margin = first; margin <= 30; ++margin) {
+    std::fprintf(fp, "*UIConstraints:\t*NvMargin %d\t*PageSize %s\n", margin, page_size);
+  }
+  return 0;
+}

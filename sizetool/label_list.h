@@ -1,0 +1,18 @@
+// Custom labels of a page description file: listing them, and the margin
+// constraint lines of a page size.
+#ifndef LABEL_LIST_H
+#define LABEL_LIST_H
+
+#include <cstdio>
+
+// Writes name, width and length (one line each) of every "*PageSize" line
+// with a custom label identifier of the file at path to "<path>.list".
+// Returns the number of labels listed, or -1 when the file cannot be read
+// or the list cannot be written.
+int List_Label(const char* path);
+
+// Writes the "*UIConstraints" lines for the margin values that a page size
+// of the given size does not allow. Returns 0.
+int SetConstraints(FILE* fp, const char* page_size, int size);
+
+#endif

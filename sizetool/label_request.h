@@ -1,0 +1,52 @@
+// What one run of the paper size tool is asked to do: the label request
+// and the label geometry that the command line fills and the stages read.
+#ifndef LABEL_REQUEST_H
+#define LABEL_REQUEST_H
+
+#include <cstdint>
+#include <string>
+
+constexpr int kPaperTextSize = 2048;     // paths and lines of the paper size tool
+constexpr int kMaxPrinterName = 2048;
+constexpr int kMaxLabelName = 99;
+
+struct LabelRequest {
+  char file_path[kPaperTextSize];         // path of the file a stage works on
+  char model_name[kPaperTextSize];
+  char printer_name[kMaxPrinterName + 1];
+  char label_name[200];                   // -n (add) or -d (delete), at most 99
+  int32_t width;                          // whole millimetres
+  int32_t length;                         // whole millimetres
+  int32_t media_type;                     // 0 tape, 1 die-cut, 2 with marks
+  int32_t energy_rank;
+  int8_t st_value;
+  int8_t sd_value;
+  int32_t resolution;                     // dots per inch, from the settings file
+  int32_t head_width;                     // dots, from the settings file
+};
+
+// Millimetres unless said otherwise.
+struct LabelGeometry {
+  double gap_mm;
+  double width_mm;
+  double length_mm;
+  double top_mm;
+  double bottom_mm;
+  double left_mm;
+  double right_mm;
+  double mark_mm;
+  double mark_offset_mm;
+  double resolution;  // dots per inch
+  double head_width;  // dots
+};
+
+// Puts path into the request's file_path. Returns false, with errno
+// ENAMETOOLONG, when it does not fit; a cut path would name another file.
+bool SetFilePath(LabelRequest& request, const std::string& path);
+
+// Whole number of a double, truncated toward zero and held within the
+// 32-bit range (a value that is not a number gives 0), so that no input
+// makes a conversion undefined.
+int32_t TruncateToInt32(double value);
+
+#endif

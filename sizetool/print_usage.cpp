@@ -1,0 +1,50 @@
+#include "print_usage.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "paper_models.h"
+
+void PrintUsage(LabelRequest request) {
+  const char* model = request.model_name;
+  // The display name is the model in capitals, for known models only.
+  char display[kPaperTextSize] = "";
+  if (IsPaperModelName(model)) {
+    size_t i = 0;
+    for (; model[i] != '\0' && i + 1 < sizeof display; ++i) {
+      display[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(model[i])));
+    }
+    display[i] = '\0';
+  }
+  std::puts("===========================");
+  std::printf(" LPRng Paper Size Tool (%s)\tAdds and removes custom label formats of the printer.\n",
+              "v 1.0");
+  std::printf(" Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=%d "
+              "bytes) -w Media Width(unit:mm) -h Media Height(unit:mm)]/[-d delete Label Format "
+              "Name]\n",
+              kMaxLabelName);
+  std::puts(" For example:");
+  std::puts(" 1. Add a new Label Format with \"New Label Format\" name and 30mm width and 30mm "
+            "length and 3mm label gap:");
+  std::printf("\t\"nvsizetoollpr_%s -P %s -n Papar_Name -w 30 -h 30 -g 3.0 -b 3 -t 3 -r 1.5 -l 1.5 "
+              "-e 7 -S [0/1/2] [-m 0.0 -o 0.0]\" [enter]\n",
+              model, display);
+  std::puts("\tCase of S=0,1 then program not need (-m 0.0  -o 0.0).");
+  std::printf("\t-P Printer Name, eg. %s\n", model);
+  std::puts("\t-n New Label Name");
+  std::puts("\t-w label width");
+  std::puts("\t-h label length");
+  std::puts("\t-g label spacing");
+  std::puts("\t-b bottom margin");
+  std::puts("\t-t top margin");
+  std::puts("\t-r right margin");
+  std::puts("\t-l left margin");
+  std::puts("\t-e energyRank[optional]");
+  std::puts("\t-S 0/1/2(0:Continuous Length Tape/1:Die-Cut Label/2:Media With Marks)");
+  std::puts("\t-m mark");
+  std::puts("\t-o mark offset");
+  std::puts(" 2. Remove the Label Format with \"New Label Format\" name:");
+  std::printf("\t\"nvsizetoollpr_%s -P %s -d Papar_Name\" [enter]\n\n", model, display);
+  std::puts("===========================");
+}

@@ -1,0 +1,13 @@
+// Starts the spooler-side sibling program nvsizetoolcups of a model.
+#ifndef SIBLING_TOOL_H
+#define SIBLING_TOOL_H
+
+#include <string>
+#include <vector>
+
+// Runs the program at path with args, each passed literally as one
+// argument (no shell), sharing standard input, output and error, and waits
+// for it. True only when it ends normally with exit status 0.
+bool RunSiblingTool(const std::string& path, const std::vector<std::string>& args);
+
+#endif
