@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the kit and shows the settings tool at work on a copy of the
-# sample installation tree in examples/tree (the repository stays as it is).
+# Builds the kit and shows both tools at work on a copy of the sample
+# installation tree in examples/tree (the repository stays as it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
@@ -10,12 +10,18 @@ trap 'rm -rf "$demo"' EXIT
 cp -R examples/tree "$demo/root"
 mkdir "$demo/bin"
 ln -s "$PWD/build/labelconf/nvlabelconf" "$demo/bin/nvlabelconf_kl6112a"
+ln -s "$PWD/build/sizetool/nvsizetoollpr" "$demo/bin/nvsizetoollpr_kl6112a"
+mkdir -p "$demo/root/kl6112a/lpd"
+ln -s "$PWD/build/sizetool/nvsizetoolcups" "$demo/root/kl6112a/lpd/nvsizetoolcups"
 export NV_TAVRIX_ROOT="$demo/root"
 export PATH="$demo/bin:$PATH"
-rc="$NV_TAVRIX_ROOT/kl6112a/inf/nvkl6112arc"
+inf="$NV_TAVRIX_ROOT/kl6112a/inf"
+rc="$inf/nvkl6112arc"
 
 run() {
-  printf '\n$ %s\n' "$*"
+  printf '\n$'
+  printf ' %q' "$@"
+  printf '\n'
   set +e
   "$@" 2>&1
   local status=$?
@@ -30,3 +36,20 @@ run cat "$rc"
 run nvlabelconf_kl6112a -P labels -peeler ON
 run nvlabelconf_kl6112a -P labels -media 58X1 -copy 1
 run cat "$rc"
+
+# Shows every file that records custom labels.
+show_label_files() {
+  run sed -n '/\[CustomTape\]/,$p' "$inf/nvkl6112afunc"
+  run cat "$inf/paperinfkl6112apt1" "$inf/ImagingArea" "$inf/PaperDimension"
+  run ls "$inf/customtape"
+  run grep MediaSize "$rc"
+}
+
+echo
+echo "== The life of a custom label =="
+run nvsizetoollpr_kl6112a -P labels -n 'Box 100x150' -w 100 -h 150 -g 3 -t 1.5 -b 1.5 -l 1.5 -r 1.5 -S 1
+show_label_files
+run nvlabelconf_kl6112a -P labels -media 'Box 100x150'
+run grep MediaSize "$rc"
+run nvsizetoollpr_kl6112a -P labels -d 'Box 100x150'
+show_label_files
