@@ -69,9 +69,13 @@ int List_Label(const char* path) {
 
 int SetConstraints(FILE* fp, const char* page_size, int size) {
   NvPrint("paper_size_tool", "SetConstraints");
-  double first_value = (size + 1.0) * 0.5;
-  int first = first_value > 30 ? 31 : static_cast<int>(first_value);
-  if (first < 3) first = 3;
+  // Half of size + 1, truncated; within int for every size.
+  int first = static_cast<int>((size + 1.0) * 0.5);
+  if (first < 3) {
+    first = 3;
+  } else if (first > 30) {
+    return 0;
+  }
   for (int margin = first; margin <= 30; ++margin) {
     std::fprintf(fp, "*UIConstraints:\t*NvMargin %d\t*PageSize %s\n", margin, page_size);
   }

@@ -1,0 +1,113 @@
+#include "label_list.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "temp_tree.h"
+
+namespace {
+
+class ListLabelTest : public ::testing::Test {
+ protected:
+  int List(const std::string& relative) { return List_Label(tree.Path(relative).c_str()); }
+  TempTree tree;
+};
+
+TEST_F(ListLabelTest, ListsNameWidthAndLengthOfEveryCustomPageSize) {
+  tree.Write("labels.ppd",
+             "*PPD-Adobe: \"4.3\"\n"
+             "*PageSize Letter/Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
+             // Width and length come from the identifier, not from the rest.
+             "*PageSize NvL083E06471A2B/Shipping: \"<</PageSize[1 2]>>setpagedevice\"\n"
+             " *PageSize NvL053E06400000/Blank\n"       // does not begin with *PageSize
+             "*PageRegion NvL063E06400000/Region\n"
+             "*PageSize NvL0a1E0FA00000/abcdefghij\n"   // lower-case length digits
+             "*PageSize NvL033E06400000:Abc\n"          // any separator
+             "*PageSize NvLZZ3E06400000/BadLength\n"
+             "*PageSize NvL053G06400000/Width\n"        // width digits not hexadecimal
+             "*PageSize NvL053E0x400000/Length\n"       // length digits not hexadecimal
+             "*PageSize NvL0A3E06400000/Short\n"        // name would reach past the line
+             "*PageSize NvL643E06400000/" + std::string(100, 'x') + "\n"
+             "*PageSize x NvL NvL053E06400000/Later\n"  // only the first NvL counts
+             "*PageSize NvL05FF40000000/Wider");
+  EXPECT_EQ(List("labels.ppd"), 4);
+  EXPECT_EQ(tree.Read("labels.ppd.list"),
+            "Shipping\n62\n100\n"
+            "abcdefghij\n30\n250\n"
+            "Abc\n62\n100\n"
+            "Wider\n255\n1024\n");
+}
+
+TEST_F(ListLabelTest, EachCallWritesTheListAnew) {
+  tree.Write("labels.ppd", "*PageSize NvL083E06471A2B/Shipping:\n");
+  tree.Write("labels.ppd.list", "stale\nlines\nof\nan\nearlier\nlist\n");
+  EXPECT_EQ(List("labels.ppd"), 1);
+  EXPECT_EQ(tree.Read("labels.ppd.list"), "Shipping\n62\n100\n");
+  EXPECT_EQ(List("labels.ppd"), 1);
+  EXPECT_EQ(tree.Read("labels.ppd.list"), "Shipping\n62\n100\n");
+  EXPECT_EQ(tree.List(""), (std::vector<std::string>{"labels.ppd", "labels.ppd.list"}));
+}
+
+TEST_F(ListLabelTest, AFileWithoutLabelsGivesAnEmptyList) {
+  tree.Write("empty.ppd", "");
+  EXPECT_EQ(List("empty.ppd"), 0);
+  EXPECT_EQ(tree.Read("empty.ppd.list"), "");
+
+  tree.Write("plain.ppd", "*PageSize A4/A4: \"\"\n*PageSize\n*Page");
+  EXPECT_EQ(List("plain.ppd"), 0);
+  EXPECT_EQ(tree.Read("plain.ppd.list"), "");
+}
+
+TEST_F(ListLabelTest, AFileThatCannotBeReadGivesNoList) {
+  EXPECT_EQ(List("missing.ppd"), -1);
+  tree.MakeDir("dir.ppd");  // opens, but cannot be read
+  EXPECT_EQ(List("dir.ppd"), -1);
+  EXPECT_EQ(tree.List(""), std::vector<std::string>{"dir.ppd"});
+}
+
+TEST_F(ListLabelTest, AListThatCannotBeWrittenIsAFailure) {
+  tree.Write("labels.ppd", "*PageSize NvL083E06471A2B/Shipping:\n");
+  tree.Write("labels.ppd.list/keep", "kept\n");  // a directory stands at the list's name
+  EXPECT_EQ(List("labels.ppd"), -1);
+  EXPECT_EQ(tree.List(""), (std::vector<std::string>{"labels.ppd", "labels.ppd.list"}));
+  EXPECT_EQ(tree.Read("labels.ppd.list/keep"), "kept\n");
+}
+
+// What SetConstraints writes for a page size of the given size.
+std::string Constraints(const char* page_size, int size) {
+  char* data = nullptr;
+  size_t length = 0;
+  FILE* fp = open_memstream(&data, &length);
+  EXPECT_NE(fp, nullptr);
+  if (fp == nullptr) return "";
+  EXPECT_EQ(SetConstraints(fp, page_size, size), 0);
+  std::fclose(fp);
+  std::string text(data, length);
+  std::free(data);
+  return text;
+}
+
+TEST(SetConstraintsTest, MarginsFromHalfTheSizeUpTo30) {
+  struct Case {
+    int size;
+    int first;  // 31: no line
+  } cases[] = {
+      {INT_MIN, 3}, {-1, 3}, {0, 3}, {5, 3}, {6, 3},   {7, 4},   {8, 4},
+      {9, 5},       {58, 29}, {59, 30}, {60, 30}, {61, 31}, {1000, 31}, {INT_MAX, 31},
+  };
+  for (const Case& c : cases) {
+    std::string expected;
+    for (int margin = c.first; margin <= 30; ++margin) {
+      expected += "*UIConstraints:\t*NvMargin " + std::to_string(margin) +
+                  "\t*PageSize NvL083E06471A2B/Shipping\n";
+    }
+    EXPECT_EQ(Constraints("NvL083E06471A2B/Shipping", c.size), expected) << c.size;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+#include "line_io.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "temp_tree.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Every line fread_line_string gives for contents, read with a buffer of
+// size bytes; the final 0 is checked, not returned.
+std::vector<std::string> ReadLines(const std::string& contents, int size = kPaperTextSize) {
+  FILE* fp = contents.empty()
+                 ? std::fopen("/dev/null", "r")
+                 : fmemopen(const_cast<char*>(contents.data()), contents.size(), "r");
+  if (fp == nullptr) {
+    ADD_FAILURE() << "cannot open the contents";
+    return {};
+  }
+  std::vector<char> buffer(static_cast<size_t>(size), 'z');
+  std::vector<std::string> lines;
+  int count;
+  while ((count = fread_line_string(buffer.data(), size, fp)) > 0) {
+    EXPECT_LT(count, size);
+    EXPECT_EQ(buffer[static_cast<size_t>(count)], '\0');
+    lines.emplace_back(buffer.data(), static_cast<size_t>(count));
+    if (lines.size() > 100) break;
+  }
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(buffer[0], '\0');  // the last call leaves an empty string
+  std::fclose(fp);
+  return lines;
+}
+
+TEST(FreadLineStringTest, LinesKeepTheirNewlineAndEveryOtherByte) {
+  struct Case {
+    const char* label;
+    std::string contents;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"LastLineWithoutNewline", "A\nB", {"A\n", "B"}},
+      {"EmptyLines", "\n\nx\n", {"\n", "\n", "x\n"}},
+      {"CarriageReturnStays", "\r\n", {"\r\n"}},
+      {"NulIsAnOrdinaryByte", "a\0b\nc\0"s, {"a\0b\n"s, "c\0"s}},
+      {"EmptyFile", "", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadLines(c.contents), c.lines) << c.label;
+  }
+}
+
+TEST(FreadLineStringTest, ALongLineComesInPiecesThatFitTheBuffer) {
+  const std::string line(5000, 'x');
+  std::vector<std::string> pieces = ReadLines(line + "\nnext\n");
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[0], std::string(2047, 'x'));
+  EXPECT_EQ(pieces[1], std::string(2047, 'x'));
+  EXPECT_EQ(pieces[2], std::string(906, 'x') + "\n");
+  EXPECT_EQ(pieces[3], "next\n");
+
+  EXPECT_EQ(ReadLines("abcdefg\n", 4), (std::vector<std::string>{"abc", "def", "g\n"}));
+}
+
+TEST(FreadLineStringTest, NothingIsWrittenPastTheBuffer) {
+  const std::string contents(100, 'x');
+  FILE* fp = fmemopen(const_cast<char*>(contents.data()), contents.size(), "r");
+  ASSERT_NE(fp, nullptr);
+  char buffer[24];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(fread_line_string(buffer, 16, fp), 15);
+  EXPECT_EQ(buffer[15], '\0');
+  for (size_t i = 16; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << i;
+  std::fclose(fp);
+}
+
+TEST(FwriteLineStringTest, WritesExactlyTheBytesGiven) {
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* fp = open_memstream(&data, &size);
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(fwrite_line_string("a\0b\nrest", 4, fp), 4);
+  EXPECT_EQ(fwrite_line_string("ignored", 0, fp), 0);
+  EXPECT_EQ(fwrite_line_string("ignored", -3, fp), -3);
+  std::fclose(fp);
+  EXPECT_EQ(std::string(data, size), "a\0b\n"s);
+  free(data);
+}
+
+TEST(FwriteLineStringTest, EndsWhenTheStreamTakesNoMore) {
+  FILE* fp = std::fopen("/dev/full", "w");
+  ASSERT_NE(fp, nullptr);
+  std::setvbuf(fp, nullptr, _IONBF, 0);
+  const std::string text(10000, 'x');
+  EXPECT_EQ(fwrite_line_string(text.data(), static_cast<int>(text.size()), fp), 10000);
+  EXPECT_NE(std::ferror(fp), 0);
+  std::fclose(fp);
+
+  // A stream open for reading takes nothing either.
+  FILE* reading = std::fopen("/dev/null", "r");
+  ASSERT_NE(reading, nullptr);
+  EXPECT_EQ(fwrite_line_string("abc", 3, reading), 3);
+  EXPECT_NE(std::ferror(reading), 0);
+  std::fclose(reading);
+}
+
+TEST(EntryNameLengthTest, TheLengthMustBeHexadecimalAndTheNameWithinTheLine) {
+  struct Case {
+    const char* entry;
+    int available;
+    int expected;
+  } cases[] = {
+      {"NvL053C064A1B2C/Label", 21, 5},
+      {"NvL053C064A1B2C/Label\n", 22, 5},
+      {"NvL053C064A1B2C/Label", 20, -1},  // the name would reach past the line
+      {"NvL0a3C064A1B2C/abcdefghij", 26, 10},
+      {"NvL0A3C064A1B2C/abcdefghij", 26, 10},
+      {"NvL0A3C064A1B2C/Short\n", 22, -1},
+      {"NvL633C064A1B2C/", 16 + 99, 99},
+      {"NvL643C064A1B2C/", 16 + 100, -1},
+      {"NvLFF3C064A1B2C/", 16 + 255, -1},
+      {"NvLZZ3C064A1B2C/Label", 21, -1},
+      {"NvL0G3C064A1B2C/Label", 21, -1},
+      {"NvL 53C064A1B2C/Label", 21, -1},
+      {"NvL-53C064A1B2C/Label", 21, -1},
+      {"NvL0", 4, -1},
+      {"NvL", 3, -1},
+  };
+  for (const Case& c : cases) {
+    std::string entry = c.entry;
+    entry.resize(std::max(entry.size(), static_cast<size_t>(c.available)), 'n');
+    EXPECT_EQ(EntryNameLength(entry.c_str(), c.available), c.expected) << c.entry;
+  }
+}
+
+TEST(LineHoldsTest, SearchesUpToTheFirstNul) {
+  EXPECT_TRUE(LineHolds("x [CustomTape] y\n", "[CustomTape]"));
+  EXPECT_FALSE(LineHolds("x [Customtape]\n", "[CustomTape]"));
+  EXPECT_FALSE(LineHolds("ab\0[CustomTape]\n", "[CustomTape]"));
+}
+
+class LookupLabelTest : public ::testing::Test {
+ protected:
+  TempTree tree;
+};
+
+TEST_F(LookupLabelTest, FindsTheFirstEntryWhoseStoredNameMatchesExactly) {
+  tree.Write("func",
+             "[SelectionItem]\n"
+             "MediaSize=102X1\n"
+             "[CustomTape]\n"
+             "NvL053C06411111/Label\n"
+             "NvL063C06422222/Label2\n"
+             "NvL063C06433333/Label2\n"
+             "# note NvL043C06444444:Note\n"           // any separator, any place
+             "x NvL then NvL033C06455555/Abc\n"        // only the first NvL counts
+             "NvLZZ3C06466666/Bad\n"
+             "NvL0a3C06477777/abcdefghij\n"
+             "NvL0A3C06488888/Short\n"                 // name would reach past the line
+             "NvL083E064AAAAA/Shipping:\t175\t283\n"   // a paper information line
+             "NvL043C064BBBBB/Last");
+  struct Case {
+    const char* name;
+    int result;
+    const char* id;
+  } cases[] = {
+      {"Label", 1, "NvL053C06411111"},
+      {"Label2", 1, "NvL063C06422222"},
+      {"Lab", 0, nullptr},
+      {"label", 0, nullptr},
+      {"Note", 1, "NvL043C06444444"},
+      {"Abc", 0, nullptr},
+      {"Bad", 0, nullptr},
+      {"abcdefghij", 1, "NvL0a3C06477777"},
+      {"Short", 0, nullptr},
+      {"Shipping", 1, "NvL083E064AAAAA"},
+      {"Last", 1, "NvL043C064BBBBB"},
+      {"Missing", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    char id[32];
+    std::memset(id, '#', sizeof id);
+    id[sizeof id - 1] = '\0';
+    const std::string before(id);
+    EXPECT_EQ(Lookup_Label(tree.Path("func").c_str(), c.name, id), c.result) << c.name;
+    if (c.result == 1) {
+      EXPECT_STREQ(id, c.id) << c.name;
+      // Nothing beyond the identifier and its terminator is touched.
+      EXPECT_EQ(std::string(id + 16), before.substr(16)) << c.name;
+    } else {
+      EXPECT_EQ(std::string(id), before) << c.name;
+    }
+  }
+}
+
+TEST_F(LookupLabelTest, AnEntryWithTheLongestNameIsFound) {
+  const std::string name(99, 'n');
+  tree.Write("func", "NvL633C06411111/" + name + "\n");
+  char id[16] = "untouched";
+  EXPECT_EQ(Lookup_Label(tree.Path("func").c_str(), name.c_str(), id), 1);
+  EXPECT_STREQ(id, "NvL633C06411111");
+}
+
+TEST_F(LookupLabelTest, AMissingFileHoldsNoEntry) {
+  char id[16] = "untouched";
+  EXPECT_EQ(Lookup_Label(tree.Path("missing").c_str(), "Label", id), 0);
+  EXPECT_STREQ(id, "untouched");
+}
+
+TEST_F(LookupLabelTest, AReadErrorIsNoEmptyFile) {
+  tree.MakeDir("func");
+  char id[16] = "untouched";
+  errno = 0;
+  EXPECT_EQ(Lookup_Label(tree.Path("func").c_str(), "Label", id), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_STREQ(id, "untouched");
+}
+
+class RewriteFileTest : public ::testing::Test {
+ protected:
+  static RewriteRule CopyAll() {
+    return {[](const char* line, int length, FILE* out) { fwrite_line_string(line, length, out); },
+            nullptr};
+  }
+  TempTree tree;
+};
+
+TEST_F(RewriteFileTest, CopyingEveryLineGivesTheSameBytesWithMode0666) {
+  const std::string contents = "first\r\n\nNUL\0inside\n"s + std::string(5000, 'L') + "\n" +
+                               std::string(2047, 'e') + "\nno newline at the end";
+  tree.Write("dir/data", contents, 0600);
+  ASSERT_EQ(RewriteFile(tree.Path("dir/data").c_str(), CopyAll()), 0);
+  EXPECT_EQ(tree.Read("dir/data"), contents);
+  EXPECT_EQ(tree.Mode("dir/data"), 0666u);
+  EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
+}
+
+TEST_F(RewriteFileTest, TheRuleDropsReplacesInsertsAndAppends) {
+  tree.Write("data", "keep\ndrop\nold\n[CustomTape]\nlast");
+  std::vector<std::string> seen;
+  RewriteRule rule{
+      [&seen](const char* line, int length, FILE* out) {
+        seen.emplace_back(line, static_cast<size_t>(length));
+        if (LineHolds(line, "drop")) return;
+        if (LineHolds(line, "old")) {
+          fwrite_line_string("new\n", 4, out);
+          return;
+        }
+        fwrite_line_string(line, length, out);
+        if (LineHolds(line, "[CustomTape]")) fwrite_line_string("entry\n", 6, out);
+      },
+      [](FILE* out) { fwrite_line_string("appended\n", 9, out); }};
+  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"keep\n", "drop\n", "old\n", "[CustomTape]\n", "last"}));
+  // The appended line follows the last byte directly: no newline is added.
+  EXPECT_EQ(tree.Read("data"), "keep\nnew\n[CustomTape]\nentry\nlastappended\n");
+  EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
+}
+
+TEST_F(RewriteFileTest, AnEmptyFileGetsOnlyTheAppendedLines) {
+  tree.Write("data", "");
+  RewriteRule rule = CopyAll();
+  rule.append = [](FILE* out) { fwrite_line_string("only\n", 5, out); };
+  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
+  EXPECT_EQ(tree.Read("data"), "only\n");
+}
+
+TEST_F(RewriteFileTest, AMissingFileIsAFailureAndNothingIsCreated) {
+  errno = 0;
+  EXPECT_EQ(RewriteFile(tree.Path("missing").c_str(), CopyAll()), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(tree.List("").empty());
+}
+
+TEST_F(RewriteFileTest, AReadErrorLeavesEverythingAsItWas) {
+  tree.Write("data/keep", "kept\n");
+  bool appended = false;
+  RewriteRule rule = CopyAll();
+  rule.append = [&appended](FILE* out) {
+    appended = true;
+    fwrite_line_string("x\n", 2, out);
+  };
+  errno = 0;
+  EXPECT_EQ(RewriteFile(tree.Path("data").c_str(), rule), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
+  EXPECT_EQ(tree.List("data"), std::vector<std::string>{"keep"});
+  EXPECT_EQ(tree.Read("data/keep"), "kept\n");
+}
+
+TEST_F(RewriteFileTest, WhenNoCopyCanBeMadeTheFileIsUnchanged) {
+  // A name so long that no longer name beside it is allowed.
+  const std::string name(250, 'f');
+  tree.Write(name, "contents\n", 0640);
+  bool called = false;
+  RewriteRule rule{[&called](const char*, int, FILE*) { called = true; }, nullptr};
+  errno = 0;
+  EXPECT_EQ(RewriteFile(tree.Path(name).c_str(), rule), -1);
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(tree.Read(name), "contents\n");
+  EXPECT_EQ(tree.Mode(name), 0640u);
+  EXPECT_EQ(tree.List(""), std::vector<std::string>{name});
+}
+
+TEST_F(RewriteFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
+  tree.Write("target", "line\n");
+  ASSERT_EQ(symlink(tree.Path("target").c_str(), tree.Path("data").c_str()), 0);
+  RewriteRule rule = CopyAll();
+  rule.append = [](FILE* out) { fwrite_line_string("more\n", 5, out); };
+  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
+  struct stat info {};
+  ASSERT_EQ(lstat(tree.Path("data").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(tree.Read("data"), "line\nmore\n");
+  EXPECT_EQ(tree.Read("target"), "line\n");
+}
+
+}  // namespace
