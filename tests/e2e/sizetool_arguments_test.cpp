@@ -1,0 +1,248 @@
+// Program names, model selection, option words and values, and the
+// decision between usage text, addition and removal.
+#include "sizetool_fixture.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class SizeArgumentsTest : public SizeToolTest {
+ protected:
+  // Nothing was done: no sibling call, no custom tape file, data files
+  // as written by WriteStandardFiles.
+  void ExpectNothingDone(const Snapshot& before) const {
+    EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+    ExpectSame(before);
+    ExpectNoStrayFiles();
+  }
+};
+
+TEST_F(SizeArgumentsTest, ProgramNameWithoutModelCodeIsInvalidWhenPairsAreComplete) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  for (const std::string program : {"nvsizetoollpr_foo", "nvsizetoollpr_611", "/opt/x/nvsizetoollpr"}) {
+    for (const Args& args : {Args{}, Args{"-P", "q"}, Args{"-P", "q", "-d", "Other"}}) {
+      SCOPED_TRACE(program + " with " + std::to_string(args.size()) + " arguments");
+      RunResult result = RunAs(program, args);
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.out, program + " is invalid.\n\n");
+      EXPECT_EQ(result.err, "");
+    }
+  }
+  ExpectNothingDone(before);
+}
+
+// With an even count the model is never looked for, whatever the name.
+TEST_F(SizeArgumentsTest, IncompletePairGivesUsageWithoutModel) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  for (const std::string& program : {Program(), std::string("nvsizetoollpr_foo")}) {
+    for (const Args& args : {Args{"-P"}, Args{"-P", "q", "-d"}, Args{"-P", "q", "-d", "Other", "-w"}}) {
+      SCOPED_TRACE(program + " with " + std::to_string(args.size()) + " arguments");
+      ExpectUsage(RunAs(program, args), "", "");
+    }
+  }
+  ExpectNothingDone(before);
+}
+
+TEST_F(SizeArgumentsTest, ModelComesFromTheFirstCodeOfTheTableInTheProgramName) {
+  struct ModelCase {
+    std::string program;
+    std::string model;
+    std::string display;
+  };
+  const std::vector<ModelCase> cases = {
+      {"nvsizetoollpr_kl6112a", "kl6112a", "KL6112A"},
+      {"nvsizetoollpr_kl6122ax", "kl6122ax", "KL6122AX"},
+      {"nvsizetoollpr_kl6212a", "kl6212a", "KL6212A"},
+      {"nvsizetoollpr_kl6222ax", "kl6222ax", "KL6222AX"},
+      {"nvsizetoollpr_kl6262axvz", "kl6262axvz", "KL6262AXVZ"},
+      {"nvsizetoollpr_mp7364vz", "mp7364vz", "MP7364VZ"},
+      {"nvsizetoollpr_mp7344v", "mp7344v", "MP7344V"},
+      {"nvsizetoollpr_mp8274", "mp8274", "MP8274"},
+      {"nvsizetoollpr_mp8264", "mp8264", "MP8264"},
+      {"nvsizetoollpr_mp8174", "mp8174", "MP8174"},
+      {"nvsizetoollpr_mp8164", "mp8164", "MP8164"},
+      {"nvsizetoollpr_mp8074", "mp8074", "MP8074"},
+      {"nvsizetoollpr_mp8054", "mp8054", "MP8054"},
+      {"/usr/lib/lpd/6262", "kl6262axvz", "KL6262AXVZ"},
+      // Two codes: the table's order decides, not the name's.
+      {"nvsizetoollpr_8054_6112", "kl6112a", "KL6112A"},
+      {"x8264y8274", "mp8274", "MP8274"},
+      {"mp7344v-7364", "mp7364vz", "MP7364VZ"},
+  };
+  for (const ModelCase& c : cases) {
+    SCOPED_TRACE(c.program);
+    ExpectUsage(RunAs(c.program, {}), c.model, c.display);
+  }
+}
+
+TEST_F(SizeArgumentsTest, OptionWordsAreKnownByTheirFirstCharacters) {
+  WriteStandardFiles();
+  RunResult result = Run({"-Pqueue", "q", "-name", "Tag", "-width", "30", "-height", "30",
+                          "-gap", "3", "-top", "3", "-bottom", "3", "-left", "1.5", "-right", "1.5",
+                          "-energy", "7", "-stx", "-1", "-sdx", "2", "-Sx", "2", "-mark", "2",
+                          "-offset", "1"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], RemoveCall("q", "Tag"));
+  EXPECT_EQ(calls[1], (Call{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1.50", "-t",
+                            "3.00", "-r", "1.50", "-b", "3.00", "-g", "3.00", "-S", "2", "-m",
+                            "2.00", "-o", "1.00", "-specid", SpecIdOf(calls[1]), "-show", "1"}));
+  const std::string tape = tree.Read(TapeFile("Tag"));
+  ASSERT_EQ(tape.size(), 132u);
+  EXPECT_EQ(tape[6], 7);                          // energy rank
+  EXPECT_EQ(tape[126], 2);                        // media type
+  EXPECT_EQ(static_cast<uint8_t>(tape[129]), 0xFF);  // -st -1
+  EXPECT_EQ(tape[130], 2);                        // -sd 2
+}
+
+TEST_F(SizeArgumentsTest, UnknownOptionWordGivesUsageAndDoesNothing) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  for (const std::string word : {"-s", "-x", "P", "--P", "-", "-N", "-D"}) {
+    SCOPED_TRACE(word);
+    ExpectUsage(Run({"-P", "q", "-d", "Other", word, "1"}), model, "KL6112A");
+  }
+  ExpectNothingDone(before);
+}
+
+// Each value is checked as it is read; a refused one ends the run in the
+// usage text before anything is touched.
+TEST_F(SizeArgumentsTest, ValuesOutsideTheirRangeGiveUsageAndDoNothing) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  const Args add = {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"};
+  const std::vector<Args> refused = {
+      {"-P", "", "-n", "Tag", "-w", "30", "-h", "30"},
+      {"-P", std::string(2049, 'p'), "-n", "Tag", "-w", "30", "-h", "30"},
+      {"-P", "q", "-n", "", "-w", "30", "-h", "30"},
+      {"-P", "q", "-n", std::string(100, 'n'), "-w", "30", "-h", "30"},
+      {"-P", "q", "-n", "a/b", "-w", "30", "-h", "30"},
+      {"-P", "q", "-n", "/", "-w", "30", "-h", "30"},
+      {"-P", "q", "-n", "two\nlines", "-w", "30", "-h", "30"},
+      {"-P", "q", "-d", ""},
+      {"-P", "q", "-d", std::string(100, 'd')},
+      {"-P", "q", "-n", "Tag", "-w", "0.9", "-h", "30"},
+      {"-P", "q", "-n", "Tag", "-w", "wide", "-h", "30"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "0"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "-30"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-g", "-0.5"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-t", "-1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-b", "-1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "-0.1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-r", "-1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-e", "-1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "3"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "259"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-sd", "127"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "-1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "-1", "-o", "1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "1", "-o", "-1"},
+      // Later pairs are not looked at: the valid request after it is ignored.
+      {"-P", "q", "-n", "Tag", "-w", "0", "-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+  };
+  for (const Args& args : refused) {
+    SCOPED_TRACE(::testing::PrintToString(args).substr(0, 200));
+    ExpectUsage(Run(args), model, "KL6112A");
+  }
+  ExpectNothingDone(before);
+}
+
+TEST_F(SizeArgumentsTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
+  struct AcceptedCase {
+    Args args;
+    Call removal;  // the sibling's first call
+  };
+  const std::string longName(99, 'n');
+  const std::string longPrinter(2048, 'p');
+  const std::vector<AcceptedCase> cases = {
+      {{"-P", "q", "-n", longName, "-w", "30", "-h", "30"}, RemoveCall("q", longName)},
+      {{"-P", longPrinter, "-n", "Tag", "-w", "30", "-h", "30"}, RemoveCall(longPrinter, "Tag")},
+      {{"-P", "q", "-n", "Tag", "-w", "1", "-h", "30", "-st", "-1", "-sd", "258"},
+       RemoveCall("q", "Tag")},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "2", "-sd", "-128", "-e", "0",
+        "-g", "0", "-S", "5"},
+       RemoveCall("q", "Tag")},
+      // Tabs, colons and other bytes but "/" and line feed are kept.
+      {{"-P", "q", "-n", "A\tB:C \"d\" 'e';", "-w", "30", "-h", "30"},
+       RemoveCall("q", "A\tB:C \"d\" 'e';")},
+  };
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(c.removal[3].substr(0, 40));
+    ResetStandardFiles();
+    RunResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    const std::vector<Call> calls = SiblingCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], c.removal);
+    EXPECT_EQ(calls[1][3], c.removal[3]);
+    EXPECT_TRUE(tree.Exists(TapeFile(c.removal[3])));
+  }
+}
+
+TEST_F(SizeArgumentsTest, LaterPairReplacesTheEarlierValue) {
+  WriteStandardFiles();
+  RunResult result = Run({"-P", "first", "-n", "Old", "-w", "10", "-h", "90", "-l", "9",
+                          "-P", "second", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], RemoveCall("second", "Tag"));
+  EXPECT_EQ(calls[1], (Call{"-P", "second", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1.00",
+                            "-t", "0.00", "-r", "0.00", "-b", "0.00", "-g", "0.00", "-S", "0",
+                            "-m", "0.00", "-o", "0.00", "-specid", SpecIdOf(calls[1]), "-show",
+                            "1"}));
+  EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
+}
+
+TEST_F(SizeArgumentsTest, IncompleteRequestsGiveUsageAndDoNothing) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  const std::vector<Args> incomplete = {
+      {},
+      {"-n", "Tag", "-w", "30", "-h", "30"},
+      {"-P", "q"},
+      {"-P", "q", "-w", "30", "-h", "30"},
+      {"-P", "q", "-n", "Tag", "-d", "Tag", "-w", "30", "-h", "30"},
+      {"-P", "q", "-d", "Other", "-n", "Other", "-w", "30", "-h", "30"},
+      {"-P", "q", "-n", "Tag", "-h", "30"},
+      {"-P", "q", "-n", "Tag", "-w", "30"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "1"},
+      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-o", "1"},
+      {"-P", "q", "-d", "Other", "-S", "2"},
+  };
+  for (const Args& args : incomplete) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ExpectUsage(Run(args), model, "KL6112A");
+  }
+  ExpectNothingDone(before);
+}
+
+// Marks complete a delete request of media type 2; -t stands for the
+// length as far as the decision goes.
+TEST_F(SizeArgumentsTest, RequestsThatPassTheDecisionAreCarriedOut) {
+  WriteStandardFiles();
+  RunResult removal = Run({"-P", "q", "-d", "Nobody", "-S", "2", "-m", "1", "-o", "1"});
+  EXPECT_EQ(removal.status, 0);
+  EXPECT_EQ(removal.out, "");
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Nobody")});
+
+  // Without -h the length is 0 and the minimum length check refuses it.
+  RunResult addition = Run({"-P", "q", "-n", "Tag", "-w", "30", "-t", "1"});
+  EXPECT_EQ(addition.status, 0);
+  EXPECT_EQ(addition.out,
+            "  Error: New custom paper failed.\n\n"
+            "  Ppaer length(-h) is too small:\n"
+            "    The paper minimum length  is 12 mm !!\n");
+  EXPECT_EQ(SiblingCalls().size(), 1u);
+}
+
+}  // namespace

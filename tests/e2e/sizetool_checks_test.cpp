@@ -1,0 +1,186 @@
+// The head parameters read from the settings file, and the checks of an
+// addition's side margins and length against them.
+#include "sizetool_fixture.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class SizeChecksTest : public SizeToolTest {
+ protected:
+  static std::string MarginError(const std::string& range) {
+    return "  Error: New custom paper failed.\n\n"
+           "  Margin value error:\n"
+           "    The Left Margin [-l] / Right Margin [-r] 's range is " + range + "\n";
+  }
+  static std::string LengthError(bool tape) {
+    return std::string("  Error: New custom paper failed.\n\n"
+                       "  Ppaer length(-h) is too small:\n") +
+           (tape ? "    The paper minimum length  is 12 mm !!\n"
+                 : "    The paper minimum length is 6.4 mm !!\n");
+  }
+
+  // A refused addition wrote nothing and called nobody.
+  void ExpectRefusedQuietly(const Snapshot& before) const {
+    EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+    ExpectSame(before);
+    ExpectNoStrayFiles();
+  }
+};
+
+TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
+  struct MarginCase {
+    std::string rc;
+    Args geometry;
+    std::string out;  // "" when accepted
+  };
+  // 400 dots at 254 dots per inch: 40 mm printable.
+  const std::string exact = "[kl6112a]\nResolution=254\nHeadwidth=400\n";
+  // 384 dots at 203: 48.05 mm.
+  const std::string odd = "[kl6112a]\nResolution=203\nHeadwidth=384\n";
+  const std::vector<MarginCase> cases = {
+      {exact, {"-w", "50", "-l", "5", "-r", "5"}, ""},
+      {exact, {"-w", "50", "-l", "25", "-r", "25"}, ""},
+      {exact, {"-w", "50", "-l", "4.9", "-r", "5"}, MarginError("5.0mm-25.0mm")},
+      {exact, {"-w", "50", "-l", "25.1", "-r", "5"}, MarginError("5.0mm-25.0mm")},
+      {exact, {"-w", "50", "-l", "5", "-r", "4.99"}, MarginError("5.0mm-25.0mm")},
+      {exact, {"-w", "50", "-l", "5", "-r", "25.5"}, MarginError("5.0mm-25.0mm")},
+      // No wider than the printable width: no check at all.
+      {exact, {"-w", "40", "-l", "0", "-r", "39"}, ""},
+      {odd, {"-w", "62", "-l", "1", "-r", "10"}, MarginError("7.0mm-31.0mm")},
+      {odd, {"-w", "62", "-l", "10", "-r", "10"}, ""},
+      // The margin check comes before the length check.
+      {exact, {"-w", "50", "-l", "1", "-r", "1", "-h", "3"}, MarginError("5.0mm-25.0mm")},
+  };
+  for (const MarginCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.geometry));
+    ResetStandardFiles();
+    tree.Write(RcFile(), c.rc);
+    const Snapshot before = TakeData();
+    Args args = {"-P", "q", "-n", "Tag", "-h", "30"};
+    args.insert(args.end(), c.geometry.begin(), c.geometry.end());
+    RunResult result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    if (c.out.empty()) {
+      EXPECT_EQ(SiblingCalls().size(), 2u);
+      EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
+    } else {
+      ExpectRefusedQuietly(before);
+    }
+  }
+}
+
+// The integer length is compared: 12 mm for tape, 6.4 mm otherwise.
+TEST_F(SizeChecksTest, LabelsShorterThanTheMinimumAreRefused) {
+  struct LengthCase {
+    Args args;
+    std::string out;  // "" when accepted
+  };
+  const std::vector<LengthCase> cases = {
+      {{"-h", "11"}, LengthError(true)},
+      {{"-h", "11.9"}, LengthError(true)},
+      {{"-h", "12"}, ""},
+      {{"-h", "11", "-S", "0"}, LengthError(true)},
+      {{"-h", "6.9", "-S", "1"}, LengthError(false)},
+      {{"-h", "7", "-S", "1"}, ""},
+      {{"-h", "6", "-S", "2", "-m", "1", "-o", "1"}, LengthError(false)},
+      {{"-h", "7", "-S", "2", "-m", "1", "-o", "1"}, ""},
+      {{"-h", "6", "-S", "5"}, LengthError(false)},
+      {{"-h", "11", "-S", "5"}, ""},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ResetStandardFiles();
+    const Snapshot before = TakeData();
+    Args args = {"-P", "q", "-n", "Tag", "-w", "30"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    if (c.out.empty()) {
+      EXPECT_EQ(SiblingCalls().size(), 2u);
+    } else {
+      ExpectRefusedQuietly(before);
+    }
+  }
+}
+
+// A removal has no geometry to check.
+TEST_F(SizeChecksTest, RemovalIsNotCheckedAgainstTheHead) {
+  WriteStandardFiles();
+  tree.Write(RcFile(), "[kl6112a]\nResolution=203\nHeadwidth=8\n");
+  RunResult result = Run({"-P", "q", "-d", "Other", "-w", "100", "-h", "1", "-l", "0"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Other")});
+  EXPECT_EQ(tree.Read(FuncFile()).find(kOtherId), std::string::npos);
+}
+
+// Resolution and head width come from the lines that hold their names,
+// read from the character after the name plus one; a later line wins.
+// The resolution shows in the dots of the paper information line, the
+// head width in the head offset of the custom tape file.
+TEST_F(SizeChecksTest, HeadParametersAreReadFromTheSettingsLines) {
+  struct HeadCase {
+    std::string rc;
+    std::string dots;  // printable width and length of the new line
+    int headOffset;
+  };
+  const std::vector<HeadCase> cases = {
+      // 27.5 mm between the margins: 220 dots at 203, 325 at 300.
+      {"[kl6112a]\nResolution=600\nResolution=203\nHeadwidth=576\n", "215\t191", (576 - 220) / 2},
+      {"[kl6112a]\n# Resolution:300 for this printer\nHeadwidth=900\nHeadwidth=720\n", "318\t283",
+       (720 - 325) / 2},
+      {"[kl6112a]\nHeadwidth=576\nResolution\n", "0\t0", 288},
+      {"[kl6112a]\nMediaSize=50X1\n", "0\t0", 0},
+  };
+  for (const HeadCase& c : cases) {
+    SCOPED_TRACE(c.rc);
+    ResetStandardFiles();
+    tree.Write(RcFile(), c.rc);
+    RunResult result = Run({"-P", "q", "-n", "Tag", "-w", "30.5", "-h", "30", "-t", "3", "-b", "3",
+                            "-l", "1.5", "-r", "1.5", "-S", "1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    const std::vector<Call> calls = SiblingCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(tree.Read(PaperInfFile()),
+              kSizePaperInf + SpecIdOf(calls[1]) + "/Tag:\t" + c.dots + "\n");
+    const std::string tape = tree.Read(TapeFile("Tag"));
+    ASSERT_EQ(tape.size(), 132u);
+    EXPECT_EQ(static_cast<uint8_t>(tape[11]) | static_cast<uint8_t>(tape[12]) << 8, c.headOffset);
+    EXPECT_EQ(tree.Read(RcFile()), c.rc);
+  }
+}
+
+// Without a settings file the run says so and goes on with resolution and
+// head width 0: no margin check, all dots 0, energy rank 10.
+TEST_F(SizeChecksTest, MissingSettingsFileIsReportedAndTheAdditionGoesOn) {
+  WriteStandardFiles();
+  unlink(tree.Path(RcFile()).c_str());
+  RunResult result = Run({"-P", "q", "-n", "Wide", "-w", "100", "-h", "20", "-S", "1"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "Not found '" + tree.Path(RcFile()) + "'\n");
+  EXPECT_EQ(result.err, "");
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string id = SpecIdOf(calls[1]);
+  ExpectIdFor(id, 4, 100, 20);
+  EXPECT_EQ(tree.Read(PaperInfFile()), std::string(kSizePaperInf) + id + "/Wide:\t0\t0\n");
+  TapeFields tape;
+  tape.energy = 10;
+  tape.widthMm = 100;
+  tape.lengthMm = 20;
+  tape.mmText = "100mm x 20mm";
+  tape.inchText = "3.9\" x 0.8\"";
+  tape.mediaType = 1;
+  EXPECT_EQ(tree.Read(TapeFile("Wide")), TapeBytes(tape));
+  EXPECT_FALSE(tree.Exists(RcFile()));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Deleting a custom label: every line that holds its identifier goes, the
+// settings file's media size falls back, and a file that cannot be read
+// stops the removal there.
+#include "sizetool_fixture.h"
+
+namespace {
+
+const char kShipId[] = "NvL071E01E4667B";
+
+class SizeRemoveTest : public SizeToolTest {
+ protected:
+  struct Contents {
+    std::string before;
+    std::string after;  // once the label "Ship It" is removed
+  };
+
+  // The label "Ship It" in all five files (with a comment line that holds
+  // its identifier and a second label sharing it), and the files as a
+  // removal must leave them.
+  std::map<std::string, Contents> PlantShipIt() const {
+    const std::string id = kShipId;
+    std::string func = kSizeFunc;
+    func.insert(0, "# " + id + " made by hand\n");
+    func.insert(func.find(kOtherId), id + "/Ship It\n" + id + "/Twin Id\n");
+    std::map<std::string, Contents> files = {
+        {FuncFile(), {func, kSizeFunc}},
+        {PaperInfFile(),
+         {std::string(kSizePaperInf) + id + "/Ship It:\t318\t283\n" + id + "/Twin Id:\t1\t1\n",
+          kSizePaperInf}},
+        {RcFile(),
+         {"[kl6112a]\nCopies=1\nResolution=300\nMediaSize=" + id + "\nHeadwidth=720\n",
+          "[kl6112a]\nCopies=1\nResolution=300\nMediaSize=80X1\nHeadwidth=720\n"}},
+        {ImagingFile(),
+         {"50X1:\t4.25\t0.00\t137.48\t0.00\n" + id + ":\t4.25\t8.50\t82.20\t76.54\n" +
+              "NvL053C028A1B2C:\t4.25\t8.50\t165.83\t104.88\n",
+          kSizeImaging}},
+        {DimensionFile(), {std::string(kSizeDimension) + id + ":\t86.46\t85.04\n", kSizeDimension}},
+    };
+    for (const auto& [file, contents] : files) tree.Write(file, contents.before);
+    tree.Write(TapeFile("Ship It"), "media record");
+    return files;
+  }
+};
+
+TEST_F(SizeRemoveTest, RemovalDropsEveryLineThatHoldsTheIdentifier) {
+  WriteStandardFiles();
+  const std::map<std::string, Contents> files = PlantShipIt();
+  RunResult result = Run({"-P", "queue 1", "-d", "Ship It"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("queue 1", "Ship It")});
+  for (const auto& [file, contents] : files) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(tree.Read(file), contents.after);
+    EXPECT_EQ(tree.Mode(file), 0666u);
+  }
+  // The printer's media record of the label is not the removal's to drop.
+  EXPECT_EQ(tree.Read(TapeFile("Ship It")), "media record");
+  ExpectNoStrayFiles();
+}
+
+// The geometry files and the settings file go by the identifier of the
+// paper information file, not by that of the function file.
+TEST_F(SizeRemoveTest, PaperInformationIdentifierRulesTheLaterFiles) {
+  WriteStandardFiles();
+  const std::string inFunc = "NvL031E01E11111";
+  const std::string inPaperInf = "NvL031E01E22222";
+  std::string func = kSizeFunc;
+  func += inFunc + "/Tag\n";
+  tree.Write(FuncFile(), func);
+  tree.Write(PaperInfFile(), std::string(kSizePaperInf) + inPaperInf + "/Tag:\t1\t2\n");
+  const std::string rc = "[kl6112a]\nResolution=300\nMediaSize=" + inFunc + "\n";
+  tree.Write(RcFile(), rc);
+  tree.Write(ImagingFile(), inFunc + ":\t1\n" + inPaperInf + ":\t2\n");
+  tree.Write(DimensionFile(), inPaperInf + ":\t3\n" + inFunc + ":\t4\n");
+  RunResult result = Run({"-P", "q", "-d", "Tag"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(tree.Read(FuncFile()), kSizeFunc);
+  EXPECT_EQ(tree.Read(PaperInfFile()), kSizePaperInf);
+  EXPECT_EQ(tree.Read(RcFile()), rc);
+  EXPECT_EQ(tree.Read(ImagingFile()), inFunc + ":\t1\n");
+  EXPECT_EQ(tree.Read(DimensionFile()), inFunc + ":\t4\n");
+  ExpectNoStrayFiles();
+}
+
+// Names are compared whole and case-sensitively; a name without entry
+// still goes to the sibling and leaves every file as it was.
+TEST_F(SizeRemoveTest, NameWithoutEntryChangesNothing) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  const std::vector<std::string> names = {"Nobody", "Othe", "Other2", "other", " Other", "a/b"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    RunResult result = Run({"-P", "q", "-d", name});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
+  std::vector<Call> expected;
+  for (const std::string& name : names) expected.push_back(RemoveCall("q", name));
+  EXPECT_EQ(SiblingCalls(), expected);
+  ExpectSame(before);
+  ExpectNoStrayFiles();
+}
+
+TEST_F(SizeRemoveTest, EntryWithoutPaperInformationLineLeavesTheOtherFiles) {
+  WriteStandardFiles();
+  tree.Write(FuncFile(), std::string(kSizeFunc) + "NvL031E01E11111/Tag\n");
+  tree.Write(ImagingFile(), std::string(kSizeImaging) + "NvL031E01E11111:\t1\n");
+  const Snapshot rest = Take({PaperInfFile(), RcFile(), ImagingFile(), DimensionFile()});
+  RunResult result = Run({"-P", "q", "-d", "Tag"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(tree.Read(FuncFile()), kSizeFunc);
+  EXPECT_EQ(tree.Mode(FuncFile()), 0666u);
+  ExpectSame(rest);
+  ExpectNoStrayFiles();
+}
+
+// Files are rewritten in a fixed order; one that is missing or cannot be
+// read ends the removal there. Those before it are done, it and those
+// after it are untouched. A missing function or paper information file
+// only means the label is not there.
+TEST_F(SizeRemoveTest, FileThatCannotBeReadStopsTheRemovalThere) {
+  struct StopCase {
+    size_t broken;     // position in DataFiles()
+    bool directory;    // a directory in its place, else no file
+    int status;
+    std::string out;   // "@" stands for the settings file's path
+  };
+  const std::vector<StopCase> cases = {
+      {0, false, 0, ""},
+      {0, true, 255, "Is a directory\n"},
+      {1, false, 0, ""},
+      {1, true, 255, "Is a directory\n"},
+      {2, false, 255, "Not found '@'\nNo such file or directory\n"},
+      {3, false, 255, "No such file or directory\n"},
+      {3, true, 255, "Is a directory\n"},
+      {4, false, 255, "No such file or directory\n"},
+      {4, true, 255, "Is a directory\n"},
+  };
+  for (const StopCase& c : cases) {
+    ResetStandardFiles();
+    const std::map<std::string, Contents> files = PlantShipIt();
+    const std::vector<std::string> order = DataFiles();
+    const std::string broken = order[c.broken];
+    SCOPED_TRACE(broken + (c.directory ? " as a directory" : " missing"));
+    unlink(tree.Path(broken).c_str());
+    if (c.directory) tree.MakeDir(broken);
+
+    RunResult result = Run({"-P", "q", "-d", "Ship It"});
+    EXPECT_EQ(result.status, c.status);
+    std::string out = c.out;
+    if (out.find('@') != std::string::npos) out.replace(out.find('@'), 1, tree.Path(RcFile()));
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Ship It")});
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (i == c.broken) continue;
+      SCOPED_TRACE(order[i]);
+      const bool done = i < c.broken;
+      EXPECT_EQ(tree.Read(order[i]), done ? files.at(order[i]).after : files.at(order[i]).before);
+      EXPECT_EQ(tree.Mode(order[i]), done ? 0666u : 0644u);
+    }
+    if (c.directory) {
+      EXPECT_EQ(tree.List(broken), std::vector<std::string>{});
+      ExpectNoStrayFiles();
+      rmdir(tree.Path(broken).c_str());
+    } else {
+      EXPECT_FALSE(tree.Exists(broken));
+      EXPECT_EQ(tree.List(InfDir()).size(), 5u);
+    }
+  }
+}
+
+}  // namespace

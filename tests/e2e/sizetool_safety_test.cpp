@@ -1,0 +1,192 @@
+// Runs that meet each other or a failing disk, and links planted at data
+// file names: no run may lose another's change, half-write a file, follow
+// a link or leave a temporary copy behind.
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "sizetool_fixture.h"
+
+namespace {
+
+class SizeSafetyTest : public SizeToolTest {
+ protected:
+  bool IsRegularFile(const std::string& relative) const {
+    struct stat st;
+    return lstat(tree.Path(relative).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+};
+
+// A run takes the model's lock before it reads the settings file or calls
+// the sibling, and goes on once the lock is free.
+TEST_F(SizeSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  int fd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+
+  std::atomic<bool> finished{false};
+  RunResult result;
+  std::thread runner([&] {
+    result = RunThroughShell("", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, {}, 20);
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const bool finishedWhileLocked = finished;
+  const std::vector<Call> callsWhileLocked = SiblingCalls();
+  const std::vector<std::string> tapesWhileLocked = tree.List(TapeDir());
+  ExpectSame(before);
+  // Settings changed while the run waits are the ones it uses.
+  tree.Write(RcFile(), "[kl6112a]\nResolution=203\nHeadwidth=720\n");
+  flock(fd, LOCK_UN);
+  close(fd);
+  runner.join();
+
+  EXPECT_FALSE(finishedWhileLocked);
+  EXPECT_EQ(callsWhileLocked, std::vector<Call>{});
+  EXPECT_EQ(tapesWhileLocked, std::vector<std::string>{});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(SiblingCalls().size(), 2u);
+  EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
+  const std::string paperInf = tree.Read(PaperInfFile());
+  EXPECT_EQ(paperInf.substr(paperInf.rfind(':')), ":\t239\t239\n");
+}
+
+// Additions, a removal and a settings change started together on one
+// model take turns: every change is in the final files.
+TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
+  WriteStandardFiles();
+  const size_t count = 8;
+  std::vector<RunResult> results(count + 2);
+  std::vector<std::thread> runners;
+  for (size_t i = 0; i < count; ++i) {
+    runners.emplace_back([&, i] {
+      results[i] = Run({"-P", "q", "-n", "Label" + std::to_string(i), "-w", "30", "-h", "30"});
+    });
+  }
+  runners.emplace_back([&] { results[count] = Run({"-P", "q", "-d", "Other"}); });
+  runners.emplace_back([&] {
+    results[count + 1] = RunProgram(NVLABELCONF_PATH, {"nvlabelconf_" + model, "-P", "q", "-copy", "5"},
+                                    {{"NV_TAVRIX_ROOT", tree.Root()}});
+  });
+  for (std::thread& runner : runners) runner.join();
+  for (size_t i = 0; i < results.size(); ++i) {
+    EXPECT_EQ(results[i].status, 0) << i;
+    EXPECT_EQ(results[i].out, "") << i;
+    EXPECT_EQ(results[i].err, "") << i;
+  }
+
+  std::map<std::string, std::string> ids;  // by label name
+  for (const Call& call : SiblingCalls()) {
+    if (call.size() == 28) ids[call[3]] = SpecIdOf(call);
+  }
+  ASSERT_EQ(ids.size(), count);
+  const std::string func = tree.Read(FuncFile());
+  const std::string paperInf = tree.Read(PaperInfFile());
+  const std::string imaging = tree.Read(ImagingFile());
+  const std::string dimension = tree.Read(DimensionFile());
+  for (const auto& [name, id] : ids) {
+    SCOPED_TRACE(name);
+    ExpectIdFor(id, name.size(), 30, 30);
+    EXPECT_NE(func.find("\n" + id + "/" + name + "\n"), std::string::npos);
+    EXPECT_NE(paperInf.find("\n" + id + "/" + name + ":\t"), std::string::npos);
+    EXPECT_NE(imaging.find("\n" + id + ":\t"), std::string::npos);
+    EXPECT_NE(dimension.find("\n" + id + ":\t"), std::string::npos);
+  }
+  // Each file holds its old lines less those of "Other", and one per addition.
+  auto lines = [](const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {func, kSizeFunc}, {paperInf, kSizePaperInf}, {imaging, kSizeImaging},
+      {dimension, kSizeDimension}};
+  for (const auto& [now, old] : files) {
+    EXPECT_EQ(now.find(kOtherId), std::string::npos) << now;
+    EXPECT_EQ(lines(now), lines(old) - 1 + count) << now;
+  }
+  EXPECT_EQ(tree.Read(RcFile()),
+            "[kl6112a]\nCopies=5\nCutLabel=0\nCutAtEnd=OFF\nTrimtape=OFF\nCompress=OFF\n"
+            "Vladst=OFF\nBrightness=0\nContrast=0\nHalftone=ERROR\nMirrorPrinting=OFF\n"
+            "RotatePrinting=OFF\nPeeler=OFF\nQuality=SPEED\nResolution=203\nFeed=0\n"
+            "MediaSize=50X1\nCollate=OFF\nHeadwidth=720\n");
+  EXPECT_EQ(tree.List(TapeDir()).size(), count);
+  ExpectNoStrayFiles();
+}
+
+// With a file size limit of 0 no new copy can be written: every data file
+// stays as it was and no copy is left behind.
+TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
+  struct LimitCase {
+    std::vector<std::string> args;
+    std::string out;  // "@" stands for the custom tape file's path
+  };
+  const std::vector<LimitCase> cases = {
+      {{"-P", "q", "-d", "Other"}, "File too large\n"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, "Cannot write '@': File too large\n"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ResetStandardFiles();
+    tree.Write(RcFile(), std::string(kSizeRc), 0640);
+    const Snapshot before = TakeData();
+    // The stand-in could not write its record under the limit either.
+    RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", c.args, {{"NV_SIBLING_RECORD", ""}});
+    EXPECT_EQ(result.status, 255);
+    std::string out = c.out;
+    if (out.find('@') != std::string::npos) out.replace(out.find('@'), 1, tree.Path(TapeFile("Tag")));
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, "");
+    ExpectSame(before);
+    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+    ExpectNoStrayFiles();
+  }
+}
+
+// A link planted at a data file's name is replaced by the new file; what
+// it points to is never written.
+TEST_F(SizeSafetyTest, LinksAtDataFileNamesAreReplacedNotFollowed) {
+  WriteStandardFiles();
+  const std::string rc =
+      "[kl6112a]\nResolution=300\nMediaSize=" + std::string(kOtherId) + "\nHeadwidth=720\n";
+  tree.Write(RcFile(), rc);
+  std::vector<std::string> targets;
+  for (const std::string& file : DataFiles()) {
+    const std::string target = "elsewhere/" + file.substr(file.rfind('/') + 1);
+    tree.Write(target, tree.Read(file));
+    unlink(tree.Path(file).c_str());
+    ASSERT_EQ(symlink(tree.Path(target).c_str(), tree.Path(file).c_str()), 0);
+    targets.push_back(target);
+  }
+  const Snapshot elsewhere = Take(targets);
+
+  // An addition rewrites four of them from what the links showed.
+  RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
+  EXPECT_EQ(added.status, 0);
+  EXPECT_EQ(added.out, "");
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string id = SpecIdOf(calls[1]);
+  EXPECT_EQ(tree.Read(DimensionFile()), std::string(kSizeDimension) + id + ":\t85.04\t85.04\n");
+  for (const std::string& file : {FuncFile(), PaperInfFile(), ImagingFile(), DimensionFile()}) {
+    EXPECT_TRUE(IsRegularFile(file)) << file;
+  }
+  EXPECT_FALSE(IsRegularFile(RcFile()));
+
+  // A removal replaces the settings file's link as well.
+  RunResult removed = Run({"-P", "q", "-d", "Other"});
+  EXPECT_EQ(removed.status, 0);
+  EXPECT_EQ(removed.out, "");
+  EXPECT_TRUE(IsRegularFile(RcFile()));
+  EXPECT_EQ(tree.Read(RcFile()), "[kl6112a]\nResolution=300\nMediaSize=80X1\nHeadwidth=720\n");
+  EXPECT_EQ(tree.Mode(RcFile()), 0666u);
+  ExpectSame(elsewhere);
+  ExpectNoStrayFiles();
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The spooler-side sibling: what a failed call does to a run, what it
+// shares with the tool, and the real nvsizetoolcups, on its own and
+// installed under the paper size tool.
+#include <fcntl.h>
+
+#include "sizetool_fixture.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class SizeSiblingTest : public SizeToolTest {
+ protected:
+  // Ways a sibling fails: by its status, by a signal, by not being there
+  // or not being runnable.
+  enum class Failure { Status, Signal, Missing, NotExecutable };
+
+  void BreakSibling(Failure failure) const {
+    switch (failure) {
+      case Failure::Status: InstallSiblingScript("\"$RECORDER\" \"$@\"\nexit 3"); break;
+      case Failure::Signal: InstallSiblingScript("\"$RECORDER\" \"$@\"\nkill -KILL $$"); break;
+      case Failure::Missing: unlink(tree.Path(SiblingFile()).c_str()); break;
+      case Failure::NotExecutable:
+        unlink(tree.Path(SiblingFile()).c_str());
+        tree.Write(SiblingFile(), "#!/bin/sh\nexit 0\n", 0644);
+        break;
+    }
+  }
+
+  RunResult RunCups(const Args& args) const {
+    Args argv = {"nvsizetoolcups"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(NVSIZETOOLCUPS_PATH, argv, {{"NV_TAVRIX_ROOT", tree.Root()}});
+  }
+
+  static Args AdditionArgs() {
+    return {"-P", "q", "-n", "Ship It", "-w", "30", "-h", "30", "-l", "1.50", "-t", "3.00",
+            "-r", "1.50", "-b", "3.00", "-g", "3.00", "-S", "1", "-m", "0.00", "-o", "0.00",
+            "-specid", "NvL071E01E4667B", "-show", "1"};
+  }
+};
+
+// The removal call comes first: when it fails no data file changes, for
+// an addition as for a deletion. The media record of an addition is
+// written before that and stays.
+TEST_F(SizeSiblingTest, FailedRemovalCallEndsTheRunBeforeAnyDataFileChanges) {
+  const std::vector<Failure> failures = {Failure::Status, Failure::Signal, Failure::Missing,
+                                         Failure::NotExecutable};
+  for (Failure failure : failures) {
+    SCOPED_TRACE(static_cast<int>(failure));
+    for (const Args& args : {Args{"-P", "q", "-d", "Other"},
+                             Args{"-P", "q", "-n", "Other", "-w", "30", "-h", "30"}}) {
+      ResetStandardFiles();
+      BreakSibling(failure);
+      const Snapshot before = TakeData();
+      RunResult result = Run(args);
+      EXPECT_EQ(result.status, 255);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "");
+      const bool recorded = failure == Failure::Status || failure == Failure::Signal;
+      EXPECT_EQ(SiblingCalls(), recorded ? std::vector<Call>{RemoveCall("q", "Other")}
+                                         : std::vector<Call>{});
+      ExpectSame(before);
+      const bool adding = args[2] == "-n";
+      EXPECT_EQ(tree.List(TapeDir()), adding ? std::vector<std::string>{"Other.bin"}
+                                             : std::vector<std::string>{});
+      ExpectNoStrayFiles();
+    }
+  }
+}
+
+// A sibling that refuses only the addition: the removal has been done,
+// nothing of the new label is recorded, and the run ends with 255.
+TEST_F(SizeSiblingTest, FailedAdditionCallLeavesTheFilesAsTheRemovalLeftThem) {
+  struct AddCase {
+    std::string name;
+    bool existed;
+  };
+  for (const AddCase& c : {AddCase{"Tag", false}, AddCase{"Other", true}}) {
+    SCOPED_TRACE(c.name);
+    ResetStandardFiles();
+    InstallSiblingScript("\"$RECORDER\" \"$@\"\n[ \"$3\" = -n ] && exit 1\nexit 0");
+    RunResult result = Run({"-P", "q", "-n", c.name, "-w", "30", "-h", "30"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    const std::vector<Call> calls = SiblingCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], RemoveCall("q", c.name));
+    EXPECT_EQ(calls[1][2], "-n");
+    std::string func = kSizeFunc;
+    std::string paperInf = kSizePaperInf;
+    std::string imaging = kSizeImaging;
+    std::string dimension = kSizeDimension;
+    if (c.existed) {  // "Other" is gone
+      func.erase(func.find(kOtherId));
+      paperInf.erase(paperInf.find(kOtherId));
+      imaging.erase(imaging.find(kOtherId));
+      dimension.erase(dimension.find(kOtherId));
+    }
+    EXPECT_EQ(tree.Read(FuncFile()), func);
+    EXPECT_EQ(tree.Read(PaperInfFile()), paperInf);
+    EXPECT_EQ(tree.Read(ImagingFile()), imaging);
+    EXPECT_EQ(tree.Read(DimensionFile()), dimension);
+    EXPECT_EQ(tree.Read(RcFile()), kSizeRc);
+    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{c.name + ".bin"});
+    ExpectNoStrayFiles();
+  }
+}
+
+// The sibling writes to the tool's own output streams, after what the
+// tool printed before starting it, and gets each argument literally.
+TEST_F(SizeSiblingTest, SiblingSharesTheOutputStreamsAndGetsArgumentsLiterally) {
+  WriteStandardFiles();
+  unlink(tree.Path(RcFile()).c_str());
+  InstallSiblingScript("echo \"sibling $3 [$4]\"\necho \"to stderr $3\" >&2\nexit 0");
+  // Anything a shell would act on: split, substitute, expand.
+  const std::string name = "a;b  $(echo c) `d` * 'e' \"f\" $HOME";
+  RunResult result = Run({"-P", "q q", "-n", name, "-w", "30", "-h", "30"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "Not found '" + tree.Path(RcFile()) + "'\n" +
+                            "sibling -d [" + name + "]\n" + "sibling -n [" + name + "]\n");
+  EXPECT_EQ(result.err, "to stderr -d\nto stderr -n\n");
+}
+
+TEST_F(SizeSiblingTest, RealSiblingAcceptsWellFormedRequests) {
+  const std::vector<Args> accepted = {
+      {"-P", "q", "-d", "Ship It", "-show", "1"},
+      {"-P", "queue one", "-d", "never made", "-show", "1"},
+      AdditionArgs(),
+  };
+  for (const Args& args : accepted) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult result = RunCups(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
+  // It keeps no files of its own.
+  EXPECT_EQ(tree.List(""), std::vector<std::string>{});
+}
+
+TEST_F(SizeSiblingTest, RealSiblingRefusesMalformedRequestsWithOneLine) {
+  auto with = [](size_t position, const std::string& value) {
+    Args args = AdditionArgs();
+    args[position] = value;
+    return args;
+  };
+  Args shortened = AdditionArgs();
+  shortened.resize(26);
+  Args longer = AdditionArgs();
+  longer.push_back("extra");
+  const std::vector<Args> refused = {
+      {},
+      {"-P", "q"},
+      {"-P", "q", "-d", "Tag"},
+      {"-P", "q", "-d", "Tag", "-show", "2"},
+      {"-d", "Tag", "-P", "q", "-show", "1"},
+      {"-P", "", "-d", "Tag", "-show", "1"},
+      {"-P", "q", "-d", "Tag", "-show", "1", "-x"},
+      shortened,
+      longer,
+      with(5, "30.5"),
+      with(19, "one"),
+      with(21, "mark"),
+      with(22, "-offset"),
+      with(25, "NvL071E01E4667b"),
+      with(25, "NvL071E01E4667"),
+      with(25, "XvL071E01E4667B"),
+      with(26, "-shown"),
+      with(27, "0"),
+  };
+  for (const Args& args : refused) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult result = RunCups(args);
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  }
+  EXPECT_EQ(tree.List(""), std::vector<std::string>{});
+}
+
+// With the real sibling in place the tool's whole round trip succeeds.
+TEST_F(SizeSiblingTest, ToolWorksWithTheRealSiblingInstalled) {
+  WriteStandardFiles();
+  InstallSibling(NVSIZETOOLCUPS_PATH);
+  const std::vector<Args> runs = {
+      {"-P", "q", "-n", "Ship It", "-w", "30.5", "-h", "30", "-g", "3", "-S", "1"},
+      {"-P", "q", "-n", "Ship It", "-w", "30", "-h", "40", "-S", "2", "-m", "2.5", "-o", "1"},
+      {"-P", "q", "-n", "Tape", "-w", "50", "-h", "12", "-S", "0", "-e", "3"},
+      {"-P", "q", "-d", "Ship It"},
+      {"-P", "q", "-d", "Tape"},
+      {"-P", "q", "-d", "Other"},
+      {"-P", "q", "-d", "never made"},
+  };
+  for (const Args& args : runs) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
+  std::string func = kSizeFunc;
+  func.erase(func.find(kOtherId));
+  EXPECT_EQ(tree.Read(FuncFile()), func);
+  EXPECT_EQ(tree.Read(PaperInfFile()), "# paper sizes\n50X1:\t590\t0\n");
+  EXPECT_EQ(tree.Read(ImagingFile()), "50X1:\t4.25\t0.00\t137.48\t0.00\n");
+  EXPECT_EQ(tree.Read(DimensionFile()), "50X1:\t141.73\t0.00\n");
+  EXPECT_EQ(tree.List(TapeDir()), (std::vector<std::string>{"Ship It.bin", "Tape.bin"}));
+  ExpectNoStrayFiles();
+}
+
+}  // namespace

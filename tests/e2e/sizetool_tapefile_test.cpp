@@ -1,0 +1,149 @@
+// The custom tape file an addition writes for the printer: its bytes for
+// each kind of media, what it replaces, and a file that cannot be written.
+#include "sizetool_fixture.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+using SizeTapeFileTest = SizeToolTest;
+
+// A 30 x 30 mm label with 3 mm gap, top and bottom and 1.5 mm sides at
+// 203 dots per inch: 240 dots each way, 12 per side, 24 for top, bottom
+// and gap; 216 dots between the side margins, so a 576-dot head gives an
+// offset of 180.
+TEST_F(SizeTapeFileTest, RecordHoldsTheGeometryInDotsForEachMediaType) {
+  struct TapeCase {
+    Args options;
+    TapeFields fields;
+  };
+  TapeFields common;
+  common.widthMm = 30;
+  common.lengthMm = 30;
+  common.headOffset = 180;
+  common.printableWidth = 216;
+  common.printableLength = 192;
+  common.mmText = "30mm x 30mm";
+  common.inchText = "1.2\" x 1.2\"";
+  common.feed = 264;
+  common.top = 24;
+  common.bottom = 24;
+
+  std::vector<TapeCase> cases;
+  {  // tape: one size, no length, no feed, no st/sd
+    TapeFields f = common;
+    f.energy = 4;
+    f.printableLength = 0;
+    f.mmText = "30mm";
+    f.inchText = "1.2\"";
+    f.feed = 0;
+    cases.push_back({{"-S", "0", "-st", "2", "-sd", "1"}, f});
+  }
+  {  // die-cut with an energy rank of which only the low byte is kept
+    TapeFields f = common;
+    f.energy = 300 & 0xFF;
+    f.mediaType = 1;
+    f.st = 1;
+    f.sd = 0xFE;
+    cases.push_back({{"-S", "1", "-e", "300", "-st", "1", "-sd", "-2"}, f});
+  }
+  {  // marks: feed without the gap, mark and offset in dots
+    TapeFields f = common;
+    f.energy = 7;
+    f.feed = 240;
+    f.markOffset = 8;
+    f.mark = 16;
+    f.mediaType = 2;
+    f.st = 0xFF;
+    f.sd = 2;
+    cases.push_back({{"-S", "2", "-e", "7", "-st", "-1", "-sd", "2", "-m", "2", "-o", "1"}, f});
+  }
+  {  // another type: stored as 0, otherwise a die-cut label
+    TapeFields f = common;
+    f.energy = 7;
+    f.st = 2;
+    cases.push_back({{"-S", "3", "-st", "2"}, f});
+  }
+  for (const TapeCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    ResetStandardFiles();
+    tree.Write(RcFile(), "[kl6112a]\nResolution=203\nHeadwidth=576\n");
+    Args args = {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-g", "3",
+                 "-t", "3", "-b", "3", "-l", "1.5", "-r", "1.5"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(tree.Read(TapeFile("Tag")), TapeBytes(c.fields));
+    EXPECT_EQ(tree.Mode(TapeFile("Tag")), 0666u);
+  }
+}
+
+// What stands at the file's name is replaced: an older file of any mode,
+// or a symbolic link, whose target stays as it was.
+TEST_F(SizeTapeFileTest, FileReplacesWhatStoodAtItsName) {
+  WriteStandardFiles();
+  tree.Write(TapeFile("Old"), "stale contents", 0600);
+  tree.Write("elsewhere/target.bin", "not to be touched", 0644);
+  ASSERT_EQ(symlink(tree.Path("elsewhere/target.bin").c_str(), tree.Path(TapeFile("Linked")).c_str()), 0);
+  for (const std::string name : {"Old", "Linked"}) {
+    SCOPED_TRACE(name);
+    RunResult result = Run({"-P", "q", "-n", name, "-w", "30", "-h", "30", "-S", "1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    struct stat st;
+    ASSERT_EQ(lstat(tree.Path(TapeFile(name)).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    const std::string tape = tree.Read(TapeFile(name));
+    ASSERT_EQ(tape.size(), 132u);
+    EXPECT_EQ(tape.substr(0, 6), "\x1b\x69\x55\x77\x01\x3f");
+    EXPECT_EQ(tape.substr(82, 12), std::string("30mm x 30mm") + '\0');
+  }
+  EXPECT_EQ(tree.Read("elsewhere/target.bin"), "not to be touched");
+  EXPECT_EQ(tree.List(TapeDir()), (std::vector<std::string>{"Linked.bin", "Old.bin"}));
+}
+
+// Without its media record the label is not complete: the run says why,
+// still replaces the label in the data files, and ends with status 255.
+TEST_F(SizeTapeFileTest, FileThatCannotBeWrittenFailsTheRunAfterTheRecords) {
+  struct BlockedCase {
+    std::string what;
+    std::string error;
+  };
+  for (const BlockedCase& c : {BlockedCase{"missing", "No such file or directory"},
+                               BlockedCase{"file", "Not a directory"}}) {
+    SCOPED_TRACE(c.what);
+    ResetStandardFiles();
+    rmdir(tree.Path(TapeDir()).c_str());
+    if (c.what == "file") tree.Write(TapeDir(), "not a directory");
+    // "Other" exists: the run removes it and adds it anew.
+    RunResult result = Run({"-P", "q", "-n", "Other", "-w", "30", "-h", "30"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "Cannot write '" + tree.Path(TapeFile("Other")) + "': " + c.error + "\n");
+    EXPECT_EQ(result.err, "");
+    const std::vector<Call> calls = SiblingCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], RemoveCall("q", "Other"));
+    const std::string id = SpecIdOf(calls[1]);
+    ExpectIdFor(id, 5, 30, 30);
+    std::string func = kSizeFunc;
+    func.replace(func.find(kOtherId), 15, id);
+    EXPECT_EQ(tree.Read(FuncFile()), func);
+    EXPECT_EQ(tree.Read(PaperInfFile()), "# paper sizes\n50X1:\t590\t0\n" + id + "/Other:\t354\t354\n");
+    EXPECT_EQ(tree.Read(ImagingFile()),
+              "50X1:\t4.25\t0.00\t137.48\t0.00\n" + id + ":\t0.00\t0.00\t85.04\t85.04\n");
+    EXPECT_EQ(tree.Read(DimensionFile()), "50X1:\t141.73\t0.00\n" + id + ":\t85.04\t85.04\n");
+    if (c.what == "file") {
+      EXPECT_EQ(tree.Read(TapeDir()), "not a directory");
+    } else {
+      EXPECT_FALSE(tree.Exists(TapeDir()));
+    }
+    std::vector<std::string> names = {"ImagingArea", "PaperDimension", FuncName(), RcName(),
+                                      PaperInfName()};
+    if (c.what == "file") names.insert(names.begin() + 2, "customtape");
+    EXPECT_EQ(tree.List(InfDir()), names);  // no temporary copy left
+  }
+}
+
+}  // namespace
