@@ -5,7 +5,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace {
+
+// The lock this process holds: taking it again must not wait for itself
+// (a lock belongs to the open file, not to the process).
+std::string g_lockedDir;
+int g_lockFd = -1;
+
+}  // namespace
+
 int LockModelDirectory(const std::string& infDir) {
+  if (g_lockFd >= 0 && infDir == g_lockedDir) return g_lockFd;
   int fd = open(infDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   int result;
@@ -17,6 +27,10 @@ int LockModelDirectory(const std::string& infDir) {
     close(fd);
     errno = saved;
     return -1;
+  }
+  if (g_lockFd < 0) {
+    g_lockedDir = infDir;
+    g_lockFd = fd;
   }
   return fd;
 }

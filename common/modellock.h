@@ -5,9 +5,10 @@
 
 #include <string>
 
-// Takes the lock on the directory, waiting for another holder to finish.
-// Returns the descriptor that holds it (kept open until the process ends),
-// or -1 with errno set.
+// Takes the lock on the directory, waiting for another holder to finish;
+// a process that holds it already gets it again at once. Returns the
+// descriptor that holds it (kept open until the process ends), or -1 with
+// errno set.
 int LockModelDirectory(const std::string& infDir);
 
 #endif

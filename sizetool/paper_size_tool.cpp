@@ -64,7 +64,7 @@ bool LengthFits(const LabelRequest& request) {
 
 int PaperSizeToolMain(int argc, char** argv) {
   NvPrint("paper_size_tool", "main");
-  static LabelRequest request;  // large: kept out of the stack
+  LabelRequest request = {};
   LabelGeometry geometry = {};
   OptionMarks marks;
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";

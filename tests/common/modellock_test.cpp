@@ -51,6 +51,17 @@ TEST_F(ModelLockTest, WaitsForAnotherHolderToFinish) {
   if (fd >= 0) close(fd);
 }
 
+TEST_F(ModelLockTest, AProcessThatHoldsTheLockGetsItAgainAtOnce) {
+  std::atomic<int> second{-2};
+  int first = LockModelDirectory(tree.Path("kl6112a/inf"));
+  ASSERT_GE(first, 0);
+  std::thread again([&] { second = LockModelDirectory(tree.Path("kl6112a/inf")); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(second.load(), first) << "waited for its own lock";
+  close(first);  // lets the thread's open-and-wait finish should it be waiting
+  again.join();
+}
+
 TEST_F(ModelLockTest, FailsWithErrnoForAMissingDirectoryOrAFile) {
   errno = 0;
   EXPECT_EQ(LockModelDirectory(tree.Path("kl6000/inf")), -1);
