@@ -7,7 +7,7 @@
 
 namespace {
 
-// The lock this process holds: taking it again must not wait for itself
+// The lock this process took last: taking it again must not wait for itself
 // (a lock belongs to the open file, not to the process).
 std::string g_lockedDir;
 int g_lockFd = -1;
@@ -28,9 +28,7 @@ int LockModelDirectory(const std::string& infDir) {
     errno = saved;
     return -1;
   }
-  if (g_lockFd < 0) {
-    g_lockedDir = infDir;
-    g_lockFd = fd;
-  }
+  g_lockedDir = infDir;
+  g_lockFd = fd;
   return fd;
 }
