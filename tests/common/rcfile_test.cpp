@@ -89,6 +89,30 @@ TEST_F(RcFileTest, ReadLineDropsTheNewlineAndSplitsLongLinesIntoPieces) {
   EXPECT_EQ(lines, expected);
 }
 
+// A line holds 1023 characters before its newline: at the limit it is one
+// line (its newline then comes alone, as an empty line), one past it it is
+// two.
+TEST_F(RcFileTest, ReadLineKeepsTheLimitOf1023CharactersExactly) {
+  struct Case {
+    size_t length;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1022, {std::string(1022, 'x')}},
+      {1023, {std::string(1023, 'x'), ""}},
+      {1024, {std::string(1023, 'x'), "x"}},
+  };
+  for (const Case& c : cases) {
+    tree.Write("lines", std::string(c.length, 'x') + "\n");
+    FILE* fp = std::fopen(tree.Path("lines").c_str(), "r");
+    ASSERT_NE(fp, nullptr);
+    char buf[kLineBufferSize];
+    std::vector<std::string> lines;
+    while (ReadLine(buf, kReadLineSize, fp) != nullptr) lines.push_back(buf);
+    std::fclose(fp);
+    EXPECT_EQ(lines, c.lines) << c.length;
+  }
+}
+
 TEST(EraseSpaceTest, RemovesBlanksAndTabsOnly) {
   struct Case {
     const char* in;

@@ -72,6 +72,15 @@ TEST(FreadLineStringTest, ALongLineComesInPiecesThatFitTheBuffer) {
   EXPECT_EQ(ReadLines("abcdefg\n", 4), (std::vector<std::string>{"abc", "def", "g\n"}));
 }
 
+// The buffer holds 2047 bytes and the terminator: a line of 2047 bytes with
+// its newline fits, one byte more and the newline comes as a piece of its own.
+TEST(FreadLineStringTest, KeepsTheLimitOf2047BytesExactly) {
+  EXPECT_EQ(ReadLines(std::string(2046, 'x') + "\n"),
+            (std::vector<std::string>{std::string(2046, 'x') + "\n"}));
+  EXPECT_EQ(ReadLines(std::string(2047, 'x') + "\n"),
+            (std::vector<std::string>{std::string(2047, 'x'), "\n"}));
+}
+
 TEST(FreadLineStringTest, NothingIsWrittenPastTheBuffer) {
   const std::string contents(100, 'x');
   FILE* fp = fmemopen(const_cast<char*>(contents.data()), contents.size(), "r");
