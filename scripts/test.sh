@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite: unit, end-to-end, fault
+# injection, crash and concurrency tests; the same suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target for
+# a bounded time (NV_FUZZ_SECONDS, default 60; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-cd build
-ctest -j"$(nproc)" --output-on-failure
+(cd build && ctest -j"$(nproc)" --output-on-failure)
+
+echo "== The suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
+cmake -S . -B build-asan -DNV_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+(cd build-asan && ctest -j"$(nproc)" --output-on-failure)
+
+seconds="${NV_FUZZ_SECONDS:-60}"
+if [ "$seconds" != 0 ]; then
+  echo "== Fuzzing, $seconds s per target =="
+  scripts/fuzz.sh "$seconds"
+fi
