@@ -1,0 +1,83 @@
+// The settings tool's command-line handling. The input, cut at its NUL
+// bytes, is the argument list after the program name; the tool works on a
+// private tree whose settings file is written afresh before every run. A
+// run must end with a documented status, leave no stray file behind, never
+// touch the function file, and write the settings file only on success,
+// then in a form that loads again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "customtape.h"
+#include "fuzz_support.h"
+#include "labelconf_main.h"
+#include "model_tree.h"
+#include "nvresource.h"
+#include "rcfile.h"
+
+namespace {
+
+const fuzz::ModelTree& Tree() {
+  static const fuzz::ModelTree tree = [] {
+    fuzz::ModelTree paths = fuzz::TreePaths();
+    fuzz::MakeTreeDirs(paths, false);
+    fuzz::WriteFile(paths.func, fuzz::kTreeFunc);
+    fuzz::Require(setenv("NV_TAVRIX_ROOT", paths.root.c_str(), 1) == 0, "the root is set");
+    return paths;
+  }();
+  return tree;
+}
+
+bool IsDocumentedStatus(int status) {
+  for (int documented : {0, 1, 2, 5, 11, 12}) {
+    if (status == documented) return true;
+  }
+  return false;
+}
+
+size_t CountLines(const std::string& text) {
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // "-rcfile <path>" makes the tool read and rewrite any file: such
+  // command lines are never run.
+  static const char kRcFileOption[] = "-rcfile";
+  if (memmem(data, size, kRcFileOption, sizeof kRcFileOption - 1) != nullptr) return 0;
+
+  fuzz::MuteProgramOutput();
+  const fuzz::ModelTree& tree = Tree();
+  fuzz::WriteFile(tree.rc, fuzz::kTreeRc);
+  ResetNvParams();
+  ClearTapeList(&g_tapelist);
+
+  fuzz::ArgList args("nvlabelconf_kl6112a", data, size);
+  int status = NvLabelConfMain(args.argc(), args.argv());
+  fuzz::Require(IsDocumentedStatus(status), "the exit status is a documented one");
+
+  std::vector<std::string> expected = {"nvkl6112afunc", "nvkl6112arc"};
+  fuzz::Require(fuzz::ListDir(tree.inf) == expected, "no other file is left in inf/");
+  bool ok = false;
+  fuzz::Require(fuzz::ReadFile(tree.func, &ok) == fuzz::kTreeFunc && ok,
+                "the function file is not changed");
+  std::string rc = fuzz::ReadFile(tree.rc, &ok);
+  fuzz::Require(ok, "the settings file is there after the run");
+  if (status != 0) {
+    fuzz::Require(rc == fuzz::kTreeRc, "a failed run does not write the settings file");
+  } else if (rc != fuzz::kTreeRc) {
+    fuzz::Require(CountLines(rc) == 19, "a written settings file has 19 lines");
+    ResetNvParams();
+    ClearTapeList(&g_tapelist);
+    fuzz::Require(LoadRcFile(tree.rc.c_str(), &g_rcInfo) == 0, "a written settings file loads");
+  }
+  ResetNvParams();
+  ClearTapeList(&g_tapelist);
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Settings file loader on arbitrary file contents, and the writer on
+// whatever record the loader leaves: the written file must load again
+// without error, and writing what it loads gives the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "customtape.h"
+#include "fuzz_support.h"
+#include "nvresource.h"
+#include "rcfile.h"
+#include "textcopy.h"
+
+namespace {
+
+// The settings tool names the record after the model before it loads.
+int LoadFresh(const std::string& path) {
+  ResetNvParams();
+  ClearTapeList(&g_tapelist);
+  CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, "kl6112a");
+  return LoadRcFile(path.c_str(), &g_rcInfo);
+}
+
+std::string SaveAndRead(const std::string& path) {
+  g_tapelist.nCurrent = -1;
+  fuzz::Require(SaveRcFile(path.c_str()) == 0, "the settings file is written");
+  bool ok = false;
+  std::string written = fuzz::ReadFile(path, &ok);
+  fuzz::Require(ok, "the written settings file can be read");
+  return written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::MuteProgramOutput();
+  static const std::string input = fuzz::ScratchDir() + "/input_rc";
+  static const std::string first = fuzz::ScratchDir() + "/first_rc";
+  static const std::string second = fuzz::ScratchDir() + "/second_rc";
+  fuzz::WriteFile(input, data, size);
+
+  int loaded = LoadFresh(input);
+  fuzz::Require(loaded == 0 || loaded == 1 || loaded == 5, "the loader returns 0, 1 or 5");
+  // A stored custom label that is not in the (empty) label list is not
+  // written back, so the second load starts from another media size.
+  bool customMedia = g_rcInfo.pParams[kRowMediaSize].nSelect == -1;
+  std::string firstText = SaveAndRead(first);
+
+  fuzz::Require(LoadFresh(first) == 0, "a written settings file loads without error");
+  std::string secondText = SaveAndRead(second);
+  if (!customMedia) {
+    fuzz::Require(firstText == secondText, "writing a loaded written file changes nothing");
+  }
+  ResetNvParams();
+  ClearTapeList(&g_tapelist);
+  return 0;
+}
