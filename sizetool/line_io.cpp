@@ -49,6 +49,9 @@ int EntryNameLength(const char* entry, int available) {
   if (high < 0 || low < 0) return -1;
   int length = high * 16 + low;
   if (length > kLabelNameBufferSize - 1 || kLabelIdLength + 1 + length > available) return -1;
+  // An identifier cut short by a NUL byte would match the lines of other
+  // labels that share its beginning.
+  if (std::memchr(entry, '\0', kLabelIdLength) != nullptr) return -1;
   return length;
 }
 

@@ -26,8 +26,8 @@ int Lookup_Label(const char* path, const char* name, char* id);
 
 // Reads the name length (two hexadecimal digits) of the entry at entry,
 // which lies within a line whose remaining bytes number available; returns
-// -1 when the digits are no hexadecimal length of 0 to 99 characters or
-// the name would reach past the line.
+// -1 when the digits are no hexadecimal length of 0 to 99 characters, the
+// name would reach past the line or the identifier holds a NUL byte.
 int EntryNameLength(const char* entry, int available);
 
 // What a rewrite does with each line read (write it, drop it, or write

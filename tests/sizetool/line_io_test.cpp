@@ -150,6 +150,10 @@ TEST(EntryNameLengthTest, TheLengthMustBeHexadecimalAndTheNameWithinTheLine) {
     entry.resize(std::max(entry.size(), static_cast<size_t>(c.available)), 'n');
     EXPECT_EQ(EntryNameLength(entry.c_str(), c.available), c.expected) << c.entry;
   }
+  // An identifier cut short by a NUL byte is no entry: it would match the
+  // lines of every label that shares its beginning.
+  const std::string cut("NvL053C064\0A1B2C/Label", 21);
+  EXPECT_EQ(EntryNameLength(cut.data(), 21), -1);
 }
 
 TEST(LineHoldsTest, SearchesUpToTheFirstNul) {
