@@ -1,0 +1,213 @@
+#!/bin/bash
+# Drives the bash completion functions of the label kit without a terminal:
+# sets the COMP_* variables for a command line, calls the function that
+# "complete -p" names for the command, and compares COMPREPLY (sorted).
+# Usage: completion_test.sh <path of nvlabelkit.bash>
+
+script=$(realpath -- "${1:?usage: completion_test.sh <completion script>}") || exit 1
+passed=0
+failed=0
+
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+
+# Function file of a sample model: a few allowed keywords, keywords the tool
+# does not know, items outside the selection section, and custom labels.
+inf=$tmp/root/kl6112a/inf
+mkdir -p "$inf"
+cat >"$inf/nvkl6112afunc" <<'EOF'
+# sample model
+[ Selection Item ]
+CutAtEnd = { ON , BOGUS }
+Halftone={ERROR,DITHER,error}
+Quality	=	{SPEED}
+MediaSize = {58X1, 102X1,102x50,999X1}
+#Collate={OFF,ON}
+Collate={OFF}
+Peeler OFF,ON
+Copies={"1~99"}
+[Other]
+Vladst={OFF,ON}
+[SelectionItem]
+Trimtape={OFF
+Compress={OFF,ON}
+[CustomTape]
+NvL0D3E0640A1B2/Shipping 62mm
+NvL05320280C0D1/Box:1
+NvL0420020B001A/Tinyextra text after the name
+NvL0D3E0640A1B3/Shipping 62mm
+NvL05320280C0D2XOdd/1
+NvL29640320A0F1/A label name longer than thirty-two chars
+EOF
+
+cd "$tmp" || exit 1
+mkdir -p rcdir/sub
+touch rcdir/alpha.rc "rcdir/b c.rc"
+
+# Records what the functions ask of readline; compopt works only while bash
+# itself runs a completion.
+compopt() { compopt_args+="$* "; }
+
+# shellcheck source=/dev/null
+source "$script" || { echo "cannot source $script"; exit 1; }
+
+function_for() {
+    local compspec
+    compspec=$(complete -p "$1" 2>/dev/null) || return 1
+    [[ $compspec =~ -F\ ([^ ]+) ]] && printf '%s\n' "${BASH_REMATCH[1]}"
+}
+
+conf_fn=$(function_for nvlabelconf_kl6112a)
+size_fn=$(function_for nvsizetoollpr_kl6112a)
+
+# check NAME EXPECTED LINE [WORD...]
+# EXPECTED: the completions separated by "|". LINE: the command line up to
+# the cursor. WORDs: COMP_WORDS as bash splits LINE; by default LINE split at
+# blanks, with an empty last word when LINE ends in a blank.
+check() {
+    local name=$1 expected=$2 line=$3 fn got want errors
+    shift 3
+    if (($# > 0)); then
+        COMP_WORDS=("$@")
+    else
+        read -ra COMP_WORDS <<<"$line"
+        [[ $line == *' ' ]] && COMP_WORDS+=("")
+    fi
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMPREPLY=(stale)
+    compopt_args=
+    case ${COMP_WORDS[0]##*/} in
+    nvsizetoollpr_*) fn=$size_fn ;;
+    *) fn=$conf_fn ;;
+    esac
+    "$fn" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>"$tmp/stderr"
+    errors=$(<"$tmp/stderr")
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort)
+    want=$(tr '|' '\n' <<<"$expected" | sort)
+    [[ -z $expected ]] && want=
+    [[ ${#COMPREPLY[@]} == 0 ]] && got=
+    if [[ $got == "$want" && -z $errors ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        printf 'FAIL %s\n  line:     %s\n  expected: %s\n  got:      %s\n' \
+            "$name" "$line" "${want//$'\n'/|}" "${got//$'\n'/|}"
+        [[ -n $errors ]] && printf '  stderr:   %s\n' "$errors"
+    fi
+}
+
+# expect_filenames NAME -- the last check asked readline to quote as file names.
+expect_filenames() {
+    if [[ $compopt_args == *"-o filenames"* ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        printf 'FAIL %s: compopt -o filenames not requested\n' "$1"
+    fi
+}
+
+if [[ -z $conf_fn || -z $size_fn ]]; then
+    echo "FAIL completion functions not registered"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+
+# Every installed command name has a completion.
+for m in kl6112a kl6122ax kl6212a kl6222ax kl6262axvz mp7364vz mp7344v mp8174 mp8164 \
+    mp8054 mp8074 mp8274 mp8264 kl6182x kl6012; do
+    if [[ $(function_for "nvlabelconf_$m") == "$conf_fn" ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL nvlabelconf_$m has no completion"
+    fi
+    [[ $m == kl6182x || $m == kl6012 ]] && continue
+    if [[ $(function_for "nvsizetoollpr_$m") == "$size_fn" ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL nvsizetoollpr_$m has no completion"
+    fi
+done
+for name in nvsizetoollpr_kl6182x nvsizetoollpr_kl6012; do
+    if function_for "$name" >/dev/null; then
+        failed=$((failed + 1))
+        echo "FAIL $name should have no completion: the paper size tool has no such model"
+    else
+        passed=$((passed + 1))
+    fi
+done
+
+export NV_TAVRIX_ROOT=$tmp/root
+C=nvlabelconf_kl6112a
+S=nvsizetoollpr_kl6112a
+all_conf_options='-copy|-cutlabel|-cutend|-trimtape|-compress|-vladst|-brit|-cont|-half|-mirro|-rotate|-peeler|-quality|-reso|-feed|-media|-collate|-headwidth|-rcfile'
+conf_labels='Shipping 62mm|Box:1|Tiny'
+
+# Settings tool: positions.
+check "first word offers -P" '-P' "$C "
+check "first word completes -P" '-P' "$C -"
+check "first word: nothing else matches" '' "$C -c"
+check "queue name position" '' "$C -P "
+check "option position" "$all_conf_options" "$C -P q "
+check "option prefix" '-copy|-cutlabel|-cutend|-compress|-cont|-collate' "$C -P q -c"
+check "later option position" "$all_conf_options" "$C -P q -copy 2 "
+check "numeric option has no values" '' "$C -P q -copy "
+check "queue with a word-break character" '-copy|-cutlabel|-cutend|-compress|-cont|-collate' \
+    "$C -P host:q -c" "$C" -P host : q -c
+
+# Settings tool: selection values from the function file.
+check "-cutend: unknown keyword and blanks" 'ON' "$C -P q -cutend "
+check "-half: case-sensitive keywords" 'ERROR|DITHER' "$C -P q -half "
+check "-half: prefix" 'DITHER' "$C -P q -half D"
+check "-quality: tab-separated line" 'SPEED' "$C -P q -quality "
+check "-collate: commented line does not count" 'OFF' "$C -P q -collate "
+check "-peeler: line without = is ignored" '' "$C -P q -peeler "
+check "-vladst: line outside the section" '' "$C -P q -vladst "
+check "-trimtape: list without brace or comma" '' "$C -P q -trimtape "
+check "-compress: reopened section" 'OFF|ON' "$C -P q -compress "
+check "-mirro: parameter not listed" '' "$C -P q -mirro "
+check "-media: keywords and custom labels" "58X1|102X1|102x50|$conf_labels" "$C -P q -media "
+expect_filenames "-media"
+check "-media at a later position" '102X1|102x50' "$C -P q -half ERROR -media 1"
+check "-media: label with a blank" 'Shipping 62mm' "$C -P q -media Sh"
+check "-media: after an opening quote" 'Shipping 62mm' "$C -P q -media \"Sh" \
+    "$C" -P q -media '"Sh'
+check "-media: after an escaped blank" 'Shipping 62mm' "$C -P q -media Shipping\\ 6" \
+    "$C" -P q -media 'Shipping\ 6'
+check "-media: text after a word break is replaced" '1' "$C -P q -media Box:" \
+    "$C" -P q -media Box :
+check "-rcfile: file names" 'rcdir/alpha.rc|rcdir/b c.rc|rcdir/sub' "$C -P q -rcfile rcdir/"
+expect_filenames "-rcfile"
+check "program path as command word" 'ERROR|DITHER' "/usr/local/bin/$C -P q -half "
+check "model chosen by its code, as the tools do" 'ERROR|DITHER' "nvlabelconf_6112 -P q -half "
+
+# Paper size tool.
+all_size_options='-P|-n|-d|-w|-h|-g|-t|-b|-l|-r|-e|-st|-sd|-S|-m|-o'
+check "sizetool first word" "$all_size_options" "$S "
+check "sizetool option prefix" '-st|-sd' "$S -P q -s" "$S" -P q -s
+check "sizetool -S values" '0|1|2' "$S -P q -n x -S "
+check "sizetool -w has no values" '' "$S -P q -w "
+check "sizetool -d: every label found by name" \
+    'Shipping 62mm|Box:1|Tiny|Odd/1|A label name longer than thirty-two chars' "$S -P q -d "
+expect_filenames "-d"
+check "sizetool -d prefix" 'A label name longer than thirty-two chars' "$S -P q -d A"
+
+# Files that do not exist, and the default root.
+check "model without a function file" '' "nvlabelconf_kl6012 -P q -half "
+check "sizetool model without a function file" '' "nvsizetoollpr_mp8054 -P q -d "
+NV_TAVRIX_ROOT=$tmp/none
+check "root without the model" '' "$C -P q -media "
+NV_TAVRIX_ROOT=
+if [[ $(_nvlk_funcfile kl6112a) == /opt/norvane/Tavrix/kl6112a/inf/nvkl6112afunc ]]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    echo "FAIL empty NV_TAVRIX_ROOT does not select the default root"
+fi
+check "empty root: no error output" '' "$C -P q -peeler "
+
+echo "$passed passed, $failed failed"
+((failed == 0))
