@@ -3,18 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "hexdigit.h"
+
 TapeList g_tapelist = {nullptr, 0, 0};
-
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 int GetLabel_name_id(const char* pszText, char* pszName, char* pszId) {
   if (pszText == nullptr || pszText[0] == '\0') return -1;
@@ -22,8 +13,8 @@ int GetLabel_name_id(const char* pszText, char* pszName, char* pszId) {
   if (entry == nullptr) return 0;
   // Every position read below lies within the text: each is checked against
   // the terminator before the next one is looked at.
-  int high = HexDigit(entry[3]);
-  int low = high < 0 ? -1 : HexDigit(entry[4]);
+  int high = HexDigitValue(entry[3]);
+  int low = high < 0 ? -1 : HexDigitValue(entry[4]);
   if (low < 0) return 0;
   int nameLength = high * 16 + low;
   if (nameLength > kLabelNameBufferSize - 1) return 0;

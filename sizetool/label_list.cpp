@@ -6,6 +6,7 @@
 #include "customtape.h"
 #include "debugtool.h"
 #include "filereplace.h"
+#include "hexdigit.h"
 #include "label_request.h"
 #include "line_io.h"
 
@@ -15,11 +16,7 @@ namespace {
 int ReadHex(const char* text, int count) {
   int value = 0;
   for (int i = 0; i < count; ++i) {
-    char c = text[i];
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                       : -1;
+    int digit = HexDigitValue(text[i]);
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }

@@ -6,17 +6,7 @@
 #include "customtape.h"
 #include "debugtool.h"
 #include "filereplace.h"
-
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
+#include "hexdigit.h"
 
 int fread_line_string(char* buffer, int size, FILE* fp) {
   int count = 0;
@@ -44,8 +34,8 @@ int fwrite_line_string(const char* data, int length, FILE* fp) {
 
 int EntryNameLength(const char* entry, int available) {
   if (available < 5) return -1;
-  int high = HexValue(entry[3]);
-  int low = HexValue(entry[4]);
+  int high = HexDigitValue(entry[3]);
+  int low = HexDigitValue(entry[4]);
   if (high < 0 || low < 0) return -1;
   int length = high * 16 + low;
   if (length > kLabelNameBufferSize - 1 || kLabelIdLength + 1 + length > available) return -1;
