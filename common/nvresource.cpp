@@ -77,12 +77,6 @@ constexpr ParamEntry LanguageRow() {
   return row;
 }
 
-constexpr ParamEntry ResolutionRow() {
-  ParamEntry row = Selection<1>(14, "Resolution", "-reso", tblPrmItem_SX_Resolution,
-                                tblCmdItem_SX_Resolution, tblInnerVal_SX_Resolution);
-  return row;
-}
-
 constexpr ParamEntry kInitialNvParams[kNvParamCount] = {
     Numeric(0, "Copies", "-copy", 1, -1),
     LanguageRow(),
@@ -107,7 +101,8 @@ constexpr ParamEntry kInitialNvParams[kNvParamCount] = {
                  tblInnerVal_KL_Peeler),
     Selection<2>(13, "Quality", "-quality", tblPrmItem_SX_Quality, tblCmdItem_SX_Quality,
                  tblInnerVal_SX_Quality),
-    ResolutionRow(),
+    Selection<1>(14, "Resolution", "-reso", tblPrmItem_SX_Resolution, tblCmdItem_SX_Resolution,
+                 tblInnerVal_SX_Resolution),
     Numeric(15, "Feed", "-feed", 0, 0),
     Selection<15>(16, "MediaSize", "-media", tblPrmItem_SX_MediaSize, tblCmdItem_SX_MediaSize,
                   tblInnerVal_SX_MediaSize),

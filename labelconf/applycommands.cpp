@@ -10,10 +10,10 @@
 
 namespace {
 
-// Rows applied as numbers and as selections; -reso is held as a number
-// against the function file's range.
-constexpr unsigned kApplyNumericRows = 0x4C185;
-constexpr unsigned kApplySelectionRows = 0x33E78;
+// Options are applied as the loader reads their rows: -reso too is a
+// number, held against the function file's range.
+constexpr unsigned kApplyNumericRows = kLoadNumericRows;
+constexpr unsigned kApplySelectionRows = kLoadSelectionRows;
 
 int ErrorCodeOf(int result) {
   switch (result) {
