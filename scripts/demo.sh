@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
 
 demo=$(mktemp -d)
-trap 'rm -rf "$demo"' EXIT
+trap 'scripts/private-cupsd.sh stop "$demo/cupsd" >/dev/null 2>&1 || true; rm -rf "$demo"' EXIT
 cp -R examples/tree "$demo/root"
 mkdir "$demo/bin"
 ln -s "$PWD/build/labelconf/nvlabelconf" "$demo/bin/nvlabelconf_kl6112a"
@@ -14,6 +14,10 @@ ln -s "$PWD/build/sizetool/nvsizetoollpr" "$demo/bin/nvsizetoollpr_kl6112a"
 mkdir -p "$demo/root/kl6112a/lpd"
 ln -s "$PWD/build/sizetool/nvsizetoolcups" "$demo/root/kl6112a/lpd/nvsizetoolcups"
 export NV_TAVRIX_ROOT="$demo/root"
+# A private print server on a free loopback port with the queue "labels";
+# the machine's own print system is not touched.
+CUPS_SERVER="$(scripts/private-cupsd.sh start "$demo/cupsd" examples/ppd/labels.ppd)"
+export CUPS_SERVER HOME="$demo"
 export PATH="$demo/bin:$PATH"
 inf="$NV_TAVRIX_ROOT/kl6112a/inf"
 rc="$inf/nvkl6112arc"
@@ -30,6 +34,7 @@ run() {
 }
 
 echo "Sample installation tree: NV_TAVRIX_ROOT=$NV_TAVRIX_ROOT"
+echo "Private print server: CUPS_SERVER=$CUPS_SERVER, queue labels"
 run nvlabelconf_kl6112a -P labels
 run nvlabelconf_kl6112a -P labels -copy 2 -half DITHER -brit 3 -media 'Shipping 62mm'
 run cat "$rc"
@@ -49,7 +54,10 @@ echo
 echo "== The life of a custom label =="
 run nvsizetoollpr_kl6112a -P labels -n 'Box 100x150' -w 100 -h 150 -g 3 -t 1.5 -b 1.5 -l 1.5 -r 1.5 -S 1
 show_label_files
+run lpoptions -p labels -l
+run grep 'Box 100x150' "$demo/cupsd/ppd/labels.ppd"
 run nvlabelconf_kl6112a -P labels -media 'Box 100x150'
 run grep MediaSize "$rc"
 run nvsizetoollpr_kl6112a -P labels -d 'Box 100x150'
 show_label_files
+run lpoptions -p labels -l

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 
 #include "debugtool.h"
+#include "exact_geometry.h"
 #include "installpaths.h"
 #include "line_io.h"
 #include "paper_records.h"
@@ -64,7 +65,10 @@ int AddLabel(LabelRequest request, LabelGeometry geometry) {
       "-o", TwoDecimals(geometry.mark_offset_mm),
       "-specid", id,
       "-show", "1"};
-  if (!RunSiblingTool(SiblingToolPath(model), args)) return kLabelSiblingFailed;
+  if (!RunSiblingTool(SiblingToolPath(model), args,
+                      {{kExactGeometryVariable, ExactGeometryText(geometry)}})) {
+    return kLabelSiblingFailed;
+  }
 
   const std::string entry = id + "/" + request.label_name + "\n";
   if (CopyAndAdd(request, FunctionFilePath(model), "[CustomTape]", entry, "") != 0) {

@@ -1,80 +1,73 @@
-// nvsizetoolcups: the spooler-side companion that the paper size tool
-// starts for every removal and addition of a custom label. It checks that
-// the request is well formed and keeps no files of its own.
+// nvsizetoolcups: the spooler-side companion that the paper size tool starts
+// for every removal and addition of a custom label. It keeps the page sizes
+// of the CUPS queue named by -P in step with the driver's custom labels.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "cups_queue.h"
+#include "exact_geometry.h"
+#include "paper_records.h"
+#include "ppd_page_sizes.h"
+#include "spooler_request.h"
 
 namespace {
 
-enum class Value { Text, Integer, Decimal, LabelId, One };
-
-struct Slot {
-  const char* option;
-  Value value;
-};
-
-const Slot kRemoval[] = {{"-P", Value::Text}, {"-d", Value::Text}, {"-show", Value::One}};
-
-const Slot kAddition[] = {
-    {"-P", Value::Text},    {"-n", Value::Text},      {"-w", Value::Integer},
-    {"-h", Value::Integer}, {"-l", Value::Decimal},   {"-t", Value::Decimal},
-    {"-r", Value::Decimal}, {"-b", Value::Decimal},   {"-g", Value::Decimal},
-    {"-S", Value::Integer}, {"-m", Value::Decimal},   {"-o", Value::Decimal},
-    {"-specid", Value::LabelId}, {"-show", Value::One},
-};
-
-bool IsInteger(const char* text) {
-  if (*text == '-') ++text;
-  if (*text == '\0') return false;
-  for (; *text != '\0'; ++text) {
-    if (*text < '0' || *text > '9') return false;
-  }
-  return true;
+int Fail(const SpoolerRequest& request, const std::string& reason) {
+  std::fprintf(stderr, "nvsizetoolcups: queue '%s': %s\n", request.queue.c_str(), reason.c_str());
+  return 1;
 }
 
-bool IsDecimal(const char* text) {
-  char* end = nullptr;
-  std::strtod(text, &end);
-  return *text != '\0' && *end == '\0';
+// The exact millimetres from the paper size tool, when they agree with the
+// whole millimetres of the argument list; else the list's own figures.
+LabelGeometry PageGeometry(const SpoolerRequest& request) {
+  LabelGeometry exact = request.geometry;
+  if (ReadExactGeometry(std::getenv(kExactGeometryVariable), exact) &&
+      std::trunc(exact.width_mm) == request.geometry.width_mm &&
+      std::trunc(exact.length_mm) == request.geometry.length_mm) {
+    return exact;
+  }
+  return request.geometry;
 }
 
-bool IsLabelId(const char* text) {
-  if (std::strlen(text) != 15 || std::strncmp(text, "NvL", 3) != 0) return false;
-  for (int i = 3; i < 15; ++i) {
-    if (std::strchr("0123456789ABCDEF", text[i]) == nullptr) return false;
-  }
-  return true;
+int Remove(CupsQueue& queue, const SpoolerRequest& request) {
+  std::string ppd;
+  QueueStatus status = queue.FetchPpd(ppd);
+  if (!status.ok()) return Fail(request, status.reason);
+  if (RemoveLabelPageSizes(ppd, request.name) == 0) return 0;
+  status = queue.PutPpd(ppd);
+  return status.ok() ? 0 : Fail(request, status.reason);
 }
 
-bool Fits(const char* value, Value kind) {
-  switch (kind) {
-    case Value::Text: return *value != '\0';
-    case Value::Integer: return IsInteger(value);
-    case Value::Decimal: return IsDecimal(value);
-    case Value::LabelId: return IsLabelId(value);
-    case Value::One: return std::strcmp(value, "1") == 0;
-  }
-  return false;
-}
-
-template <size_t N>
-bool Matches(int argc, char** argv, const Slot (&slots)[N]) {
-  if (argc != static_cast<int>(2 * N + 1)) return false;
-  for (size_t i = 0; i < N; ++i) {
-    if (std::strcmp(argv[2 * i + 1], slots[i].option) != 0) return false;
-    if (!Fits(argv[2 * i + 2], slots[i].value)) return false;
-  }
-  return true;
+int Add(CupsQueue& queue, const SpoolerRequest& request) {
+  std::string ppd;
+  QueueStatus status = queue.FetchPpd(ppd);
+  if (!status.ok()) return Fail(request, status.reason);
+  const LabelGeometry geometry = PageGeometry(request);
+  const auto dimension = PaperDimensionFigures(geometry);
+  const auto area = ImagingAreaFigures(geometry);
+  const LabelPageSize size = {request.id, request.name, dimension[0], dimension[1],
+                              area[0],    area[1],      area[2],      area[3]};
+  status = queue.PutPpd(AddLabelPageSize(ppd, size));
+  return status.ok() ? 0 : Fail(request, status.reason);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 0 && (Matches(argc, argv, kRemoval) || Matches(argc, argv, kAddition))) return 0;
-  std::fprintf(stderr,
-               "nvsizetoolcups: expected -P printer -d label -show 1, or -P printer -n label -w "
-               "width -h length -l left -t top -r right -b bottom -g gap -S type -m mark -o "
-               "offset -specid id -show 1\n");
-  return 2;
+  SpoolerRequest request;
+  if (!ReadSpoolerRequest(argc, argv, request)) {
+    std::fprintf(stderr,
+                 "nvsizetoolcups: expected -P printer -d label -show 1, or -P printer -n label -w "
+                 "width -h length -l left -t top -r right -b bottom -g gap -S type -m mark -o "
+                 "offset -specid id -show 1\n");
+    return 2;
+  }
+  CupsQueue queue(request.queue);
+  QueueStatus status = queue.Open();
+  // A removal runs before every addition: a queue that CUPS does not know
+  // holds no label to remove.
+  if (status.code == QueueStatus::kUnknownQueue && !request.adding) return 0;
+  if (!status.ok()) return Fail(request, status.reason);
+  return request.adding ? Add(queue, request) : Remove(queue, request);
 }

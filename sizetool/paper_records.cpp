@@ -21,7 +21,11 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-double Points(double mm) { return mm / 25.4 * 72; }
+std::string Points(double mm) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%.2f", mm / 25.4 * 72);
+  return text;
+}
 
 int32_t Dots(double mm, int32_t resolution) { return TruncateToInt32(mm / 25.4 * resolution); }
 
@@ -41,13 +45,24 @@ std::string PaperInfoLine(const std::string& id, const LabelRequest& request,
                 Dots(request.length - (geometry.top_mm + geometry.bottom_mm), request.resolution));
 }
 
+std::array<std::string, 4> ImagingAreaFigures(const LabelGeometry& geometry) {
+  return {Points(geometry.left_mm), Points(geometry.top_mm),
+          Points(geometry.width_mm - geometry.right_mm),
+          Points(geometry.length_mm - geometry.bottom_mm)};
+}
+
+std::array<std::string, 2> PaperDimensionFigures(const LabelGeometry& geometry) {
+  return {Points(geometry.width_mm), Points(geometry.length_mm)};
+}
+
 std::string ImagingAreaLine(const std::string& id, const LabelGeometry& geometry) {
-  return Format("%s:\t%.2f\t%.2f\t%.2f\t%.2f\n", id.c_str(), Points(geometry.left_mm),
-                Points(geometry.top_mm), Points(geometry.width_mm - geometry.right_mm),
-                Points(geometry.length_mm - geometry.bottom_mm));
+  std::string line = id + ":";
+  for (const std::string& figure : ImagingAreaFigures(geometry)) line += "\t" + figure;
+  return line + "\n";
 }
 
 std::string PaperDimensionLine(const std::string& id, const LabelGeometry& geometry) {
-  return Format("%s:\t%.2f\t%.2f\n", id.c_str(), Points(geometry.width_mm),
-                Points(geometry.length_mm));
+  std::string line = id + ":";
+  for (const std::string& figure : PaperDimensionFigures(geometry)) line += "\t" + figure;
+  return line + "\n";
 }

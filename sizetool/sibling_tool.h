@@ -3,11 +3,14 @@
 #define SIBLING_TOOL_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the program at path with args, each passed literally as one
 // argument (no shell), sharing standard input, output and error, and waits
-// for it. True only when it ends normally with exit status 0.
-bool RunSiblingTool(const std::string& path, const std::vector<std::string>& args);
+// for it; env holds variables set for it on top of the tool's own
+// environment. True only when it ends normally with exit status 0.
+bool RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& env = {});
 
 #endif

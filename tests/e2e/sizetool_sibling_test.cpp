@@ -1,6 +1,6 @@
 // The spooler-side sibling: what a failed call does to a run, what it
-// shares with the tool, and the real nvsizetoolcups, on its own and
-// installed under the paper size tool.
+// shares with the tool, and the argument checks of the real nvsizetoolcups
+// (its work with a print server is tested with one).
 #include <fcntl.h>
 
 #include "sizetool_fixture.h"
@@ -123,23 +123,6 @@ TEST_F(SizeSiblingTest, SiblingSharesTheOutputStreamsAndGetsArgumentsLiterally) 
   EXPECT_EQ(result.err, "to stderr -d\nto stderr -n\n");
 }
 
-TEST_F(SizeSiblingTest, RealSiblingAcceptsWellFormedRequests) {
-  const std::vector<Args> accepted = {
-      {"-P", "q", "-d", "Ship It", "-show", "1"},
-      {"-P", "queue one", "-d", "never made", "-show", "1"},
-      AdditionArgs(),
-  };
-  for (const Args& args : accepted) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult result = RunCups(args);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
-  }
-  // It keeps no files of its own.
-  EXPECT_EQ(tree.List(""), std::vector<std::string>{});
-}
-
 TEST_F(SizeSiblingTest, RealSiblingRefusesMalformedRequestsWithOneLine) {
   auto with = [](size_t position, const std::string& value) {
     Args args = AdditionArgs();
@@ -179,36 +162,6 @@ TEST_F(SizeSiblingTest, RealSiblingRefusesMalformedRequestsWithOneLine) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   }
   EXPECT_EQ(tree.List(""), std::vector<std::string>{});
-}
-
-// With the real sibling in place the tool's whole round trip succeeds.
-TEST_F(SizeSiblingTest, ToolWorksWithTheRealSiblingInstalled) {
-  WriteStandardFiles();
-  InstallSibling(NVSIZETOOLCUPS_PATH);
-  const std::vector<Args> runs = {
-      {"-P", "q", "-n", "Ship It", "-w", "30.5", "-h", "30", "-g", "3", "-S", "1"},
-      {"-P", "q", "-n", "Ship It", "-w", "30", "-h", "40", "-S", "2", "-m", "2.5", "-o", "1"},
-      {"-P", "q", "-n", "Tape", "-w", "50", "-h", "12", "-S", "0", "-e", "3"},
-      {"-P", "q", "-d", "Ship It"},
-      {"-P", "q", "-d", "Tape"},
-      {"-P", "q", "-d", "Other"},
-      {"-P", "q", "-d", "never made"},
-  };
-  for (const Args& args : runs) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult result = Run(args);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
-  }
-  std::string func = kSizeFunc;
-  func.erase(func.find(kOtherId));
-  EXPECT_EQ(tree.Read(FuncFile()), func);
-  EXPECT_EQ(tree.Read(PaperInfFile()), "# paper sizes\n50X1:\t590\t0\n");
-  EXPECT_EQ(tree.Read(ImagingFile()), "50X1:\t4.25\t0.00\t137.48\t0.00\n");
-  EXPECT_EQ(tree.Read(DimensionFile()), "50X1:\t141.73\t0.00\n");
-  EXPECT_EQ(tree.List(TapeDir()), (std::vector<std::string>{"Ship It.bin", "Tape.bin"}));
-  ExpectNoStrayFiles();
 }
 
 }  // namespace

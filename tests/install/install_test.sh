@@ -6,7 +6,8 @@ set -uo pipefail
 build="$1" source="$2" root="$3"
 . "$(dirname "$0")/models.sh"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+cupsd_dir="$work/cupsd"
+trap '"$source/scripts/private-cupsd.sh" stop "$cupsd_dir" >/dev/null 2>&1; rm -rf "$work"' EXIT
 dest="$work/dest"
 
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
@@ -39,6 +40,10 @@ cp -R "$source/examples/tree" "$work/root"
 mkdir -p "$work/root/kl6112a/lpd"
 cp "$dest$root/kl6112a/lpd/nvsizetoolcups" "$work/root/kl6112a/lpd/"
 export NV_TAVRIX_ROOT="$work/root"
+# The installed sibling keeps the queue "labels" of a private print server.
+CUPS_SERVER="$("$source/scripts/private-cupsd.sh" start "$cupsd_dir" "$source/examples/ppd/labels.ppd")"
+check "private print server started" test -n "$CUPS_SERVER"
+export CUPS_SERVER HOME="$work"
 inf="$work/root/kl6112a/inf"
 "$bin/nvlabelconf_kl6112a" -P labels -copy 3 -media 58X1 >"$work/out" 2>&1
 check "installed nvlabelconf_kl6112a changes settings" test $? -eq 0 -a ! -s "$work/out"
@@ -46,6 +51,8 @@ check "settings file rewritten" grep -qx 'Copies=3' "$inf/nvkl6112arc"
 "$bin/nvsizetoollpr_kl6112a" -P labels -n 'Tag 40' -w 40 -h 30 -S 1 >"$work/out" 2>&1
 check "installed nvsizetoollpr_kl6112a adds a label" test $? -eq 0 -a ! -s "$work/out"
 check "label entry recorded" grep -q '/Tag 40$' "$inf/nvkl6112afunc"
+check "label among the queue's page sizes" \
+  bash -c "lpoptions -p labels -l | grep -q '^PageSize/.* NvL0628'"
 "$bin/nvsizetoollpr_kl6112a" -P labels -d 'Tag 40' >"$work/out" 2>&1
 check "installed nvsizetoollpr_kl6112a deletes it" test $? -eq 0 -a ! -s "$work/out"
 check "label entry removed" bash -c "! grep -q '/Tag 40\$' '$inf/nvkl6112afunc'"

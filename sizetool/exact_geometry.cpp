@@ -1,0 +1,34 @@
+#include "exact_geometry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::string ExactGeometryText(const LabelGeometry& geometry) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%a %a %a %a %a %a", geometry.width_mm, geometry.length_mm,
+                geometry.top_mm, geometry.bottom_mm, geometry.left_mm, geometry.right_mm);
+  return text;
+}
+
+bool ReadExactGeometry(const char* text, LabelGeometry& geometry) {
+  if (text == nullptr) return false;
+  double values[6];
+  const char* at = text;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0 && *at++ != ' ') return false;
+    if (*at == ' ' || *at == '\t' || *at == '\0') return false;  // one blank between numbers
+    char* end = nullptr;
+    values[i] = std::strtod(at, &end);
+    if (end == at || !std::isfinite(values[i])) return false;
+    at = end;
+  }
+  if (*at != '\0') return false;
+  geometry.width_mm = values[0];
+  geometry.length_mm = values[1];
+  geometry.top_mm = values[2];
+  geometry.bottom_mm = values[3];
+  geometry.left_mm = values[4];
+  geometry.right_mm = values[5];
+  return true;
+}

@@ -1,0 +1,24 @@
+// What the paper size tool asks of its spooler-side program nvsizetoolcups:
+// the removal list "-P queue -d name -show 1" or the 28-argument addition
+// list "-P queue -n name -w width -h length -l left -t top -r right
+// -b bottom -g gap -S type -m mark -o offset -specid id -show 1".
+#ifndef SPOOLER_REQUEST_H
+#define SPOOLER_REQUEST_H
+
+#include <string>
+
+#include "label_request.h"
+
+struct SpoolerRequest {
+  bool adding = false;
+  std::string queue;
+  std::string name;
+  std::string id;            // addition only
+  LabelGeometry geometry{};  // addition only: the dimensions as the list gives them
+};
+
+// Reads an argument list of exactly one of the two forms, every value
+// checked (integers, decimals, the identifier's shape, "1" after -show).
+bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request);
+
+#endif

@@ -1,0 +1,196 @@
+#include "ppd_page_sizes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exact_geometry.h"
+#include "ppd_translation.h"
+
+namespace {
+
+// A small PPD: two sizes of its own, one of them the default.
+const char kPpd[] =
+    "*PPD-Adobe: \"4.3\"\n"
+    "*OpenUI *PageSize/Media Size: PickOne\n"
+    "*OrderDependency: 10 AnySetup *PageSize\n"
+    "*DefaultPageSize: 80X1\n"
+    "*PageSize 58X1/58mm: \"<</PageSize[164.41 283.46]/ImagingBBox null>>setpagedevice\"\n"
+    "*PageSize 80X1/80mm: \"<</PageSize[226.77 283.46]/ImagingBBox null>>setpagedevice\"\n"
+    "*CloseUI: *PageSize\n"
+    "*OpenUI *PageRegion: PickOne\n"
+    "*DefaultPageRegion: 80X1\n"
+    "*PageRegion 58X1/58mm: \"<</PageSize[164.41 283.46]/ImagingBBox null>>setpagedevice\"\n"
+    "*PageRegion 80X1/80mm: \"<</PageSize[226.77 283.46]/ImagingBBox null>>setpagedevice\"\n"
+    "*CloseUI: *PageRegion\n"
+    "*DefaultImageableArea: 80X1\n"
+    "*ImageableArea 58X1/58mm: \"4.25 0.00 160.16 283.46\"\n"
+    "*ImageableArea 80X1/80mm: \"4.25 0.00 222.52 283.46\"\n"
+    "*DefaultPaperDimension: 80X1\n"
+    "*PaperDimension 58X1/58mm: \"164.41 283.46\"\n"
+    "*PaperDimension 80X1/80mm: \"226.77 283.46\"\n"
+    "*% end\n";
+
+LabelPageSize Label(const std::string& id, const std::string& name) {
+  return {id, name, "85.04", "85.04", "4.25", "8.50", "80.79", "76.54"};
+}
+
+// The four lines a label gets, in their places.
+std::string WithLabel(std::string ppd, const std::string& id, const std::string& text) {
+  auto insert_after = [&](const std::string& anchor, const std::string& line) {
+    size_t at = ppd.find(anchor);
+    at = ppd.find('\n', at) + 1;
+    ppd.insert(at, line);
+  };
+  const std::string page = ": \"<</PageSize[85.04 85.04]/ImagingBBox null>>setpagedevice\"\n";
+  insert_after("*PageSize 80X1", "*PageSize " + id + "/" + text + page);
+  insert_after("*PageRegion 80X1", "*PageRegion " + id + "/" + text + page);
+  insert_after("*ImageableArea 80X1", "*ImageableArea " + id + "/" + text +
+                                          ": \"4.25 8.50 80.79 76.54\"\n");
+  insert_after("*PaperDimension 80X1", "*PaperDimension " + id + "/" + text + ": \"85.04 85.04\"\n");
+  return ppd;
+}
+
+TEST(PpdTranslationTest, EncodesWhatWouldBreakTheLineAndReadsItBack) {
+  struct Case {
+    std::string name;
+    std::string text;
+  } cases[] = {
+      {"Shipping 62mm", "Shipping 62mm"},
+      {"a:b", "a<3A>b"},
+      {"<x>", "<3C>x<3E>"},
+      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr<C3B6C39F>e"},
+      {"tab\there\n", "tab<09>here<0A>"},
+      {"say \"hi\" 'you'; /x", "say \"hi\" 'you'; /x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeTranslation(c.name), c.text);
+    EXPECT_EQ(DecodeTranslation(c.text), c.name);
+  }
+  // Blanks between digit pairs and lower case are read; a broken
+  // substring stands as it is.
+  EXPECT_EQ(DecodeTranslation("<41 42>c<6a>"), "ABcj");
+  EXPECT_EQ(DecodeTranslation("a<4G>b<41"), "a<4G>b<41");
+}
+
+TEST(PpdPageSizesTest, LabelIdentifierShape) {
+  EXPECT_TRUE(IsLabelIdentifier("NvL083E06471A2B"));
+  for (const char* keyword : {"NvL083E06471A2", "NvL083E06471A2BC", "NvL083e06471A2B",
+                              "nvL083E06471A2B", "80X1", ""}) {
+    EXPECT_FALSE(IsLabelIdentifier(keyword)) << keyword;
+  }
+}
+
+TEST(PpdPageSizesTest, AdditionPutsFourEntriesAfterTheirKind) {
+  const std::string added = AddLabelPageSize(kPpd, Label("NvL0D1E01E4667B", "Box: 30\xC3\xA9"));
+  EXPECT_EQ(added, WithLabel(kPpd, "NvL0D1E01E4667B", "Box<3A> 30<C3A9>"));
+  // The same identifier again replaces its entries.
+  LabelPageSize bigger = Label("NvL0D1E01E4667B", "Box: 30\xC3\xA9");
+  bigger.width = "90.00";
+  const std::string again = AddLabelPageSize(added, bigger);
+  EXPECT_EQ(again.find("85.04 85.04]"), std::string::npos);
+  EXPECT_EQ(again.find("*PaperDimension NvL0D1E01E4667B"),
+            again.rfind("*PaperDimension NvL0D1E01E4667B"));
+  EXPECT_NE(again.find("*PaperDimension NvL0D1E01E4667B/Box<3A> 30<C3A9>: \"90.00 85.04\""),
+            std::string::npos);
+}
+
+TEST(PpdPageSizesTest, AdditionToAPpdWithoutSuchEntries) {
+  // Choices before their *CloseUI, the others after their default, or at
+  // the end; a last line without its newline gets one first.
+  const std::string ppd =
+      "*PPD-Adobe: \"4.3\"\r\n*OpenUI *PageSize: PickOne\r\n*CloseUI: *PageSize\r\n"
+      "*DefaultImageableArea: X\r\n*Last: \"1\"";
+  EXPECT_EQ(AddLabelPageSize(ppd, Label("NvL010100100000", "A")),
+            "*PPD-Adobe: \"4.3\"\r\n*OpenUI *PageSize: PickOne\r\n"
+            "*PageSize NvL010100100000/A: \"<</PageSize[85.04 85.04]/ImagingBBox null>>setpagedevice\"\r\n"
+            "*CloseUI: *PageSize\r\n"
+            "*DefaultImageableArea: X\r\n"
+            "*ImageableArea NvL010100100000/A: \"4.25 8.50 80.79 76.54\"\r\n"
+            "*Last: \"1\"\r\n"
+            "*PageRegion NvL010100100000/A: \"<</PageSize[85.04 85.04]/ImagingBBox null>>setpagedevice\"\r\n"
+            "*PaperDimension NvL010100100000/A: \"85.04 85.04\"\r\n");
+}
+
+TEST(PpdPageSizesTest, RemovalTakesOnlyCustomLabelsOfThatName) {
+  // Two labels named "58mm" (as the PPD's own size is shown) and another.
+  std::string ppd = WithLabel(kPpd, "NvL043C064A1B2C", "58mm");
+  ppd = WithLabel(ppd, "NvL043C064A1B2D", "58mm");
+  ppd = WithLabel(ppd, "NvL053C064A1B2E", "Other");
+  std::string expected = WithLabel(kPpd, "NvL053C064A1B2E", "Other");
+  EXPECT_EQ(RemoveLabelPageSizes(ppd, "58mm"), 2);
+  EXPECT_EQ(ppd, expected);
+  EXPECT_EQ(RemoveLabelPageSizes(ppd, "58mm"), 0);
+  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Othe"), 0);
+  EXPECT_EQ(ppd, expected);
+  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Other"), 1);
+  EXPECT_EQ(ppd, kPpd);
+}
+
+TEST(PpdPageSizesTest, RemovalMatchesTheDecodedName) {
+  std::string ppd = WithLabel(kPpd, "NvL063C064A1B2C", "a<3A>b <C3A9>");
+  EXPECT_EQ(RemoveLabelPageSizes(ppd, "a:b \xC3\xA9"), 1);
+  EXPECT_EQ(ppd, kPpd);
+}
+
+TEST(PpdPageSizesTest, RemovedDefaultFallsBackTo80X1OrTheFirstSize) {
+  const std::string id = "NvL043C064A1B2C";
+  auto defaulted = [&](std::string ppd, const std::string& to) {
+    for (const char* main : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"}) {
+      const std::string line = "*Default" + std::string(main) + ": 80X1\n";
+      ppd.replace(ppd.find(line), line.size(), "*Default" + std::string(main) + ": " + to + "\n");
+    }
+    return ppd;
+  };
+  std::string ppd = defaulted(WithLabel(kPpd, id, "Tag"), id);
+  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Tag"), 1);
+  EXPECT_EQ(ppd, kPpd);
+
+  // Without 80X1 the first size left takes its place.
+  std::string no80 = kPpd;
+  for (size_t at; (at = no80.find("80X1/80mm")) != std::string::npos;) {
+    no80.erase(no80.rfind('\n', at) + 1, no80.find('\n', at) - no80.rfind('\n', at));
+  }
+  ppd = defaulted(WithLabel(no80, "NvL043C064A1B2C", "Tag"), id);
+  ppd.replace(ppd.find("*PageSize " + id), 0, "");
+  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Tag"), 1);
+  EXPECT_EQ(ppd, defaulted(no80, "58X1"));
+}
+
+TEST(PpdPageSizesTest, StatementsOverSeveralLinesGoWhole) {
+  const std::string ppd = std::string(kPpd) +
+                          "*PageSize NvL043C064A1B2C/Tag: \"<</PageSize[1 2]\n"
+                          "/ImagingBBox null>>setpagedevice\"\n"
+                          "*End\n"
+                          "*Other: 1\n";
+  std::string removed = ppd;
+  EXPECT_EQ(RemoveLabelPageSizes(removed, "Tag"), 1);
+  EXPECT_EQ(removed, std::string(kPpd) + "*Other: 1\n");
+}
+
+TEST(ExactGeometryTest, RoundTripsAndRefusesAnythingElse) {
+  LabelGeometry geometry{};
+  geometry.width_mm = 30.5;
+  geometry.length_mm = 0.1 + 0.2;
+  geometry.top_mm = 1.0 / 3;
+  geometry.bottom_mm = -2;
+  geometry.left_mm = 1e-300;
+  geometry.right_mm = 12345.678;
+  LabelGeometry read{};
+  ASSERT_TRUE(ReadExactGeometry(ExactGeometryText(geometry).c_str(), read));
+  EXPECT_EQ(read.width_mm, geometry.width_mm);
+  EXPECT_EQ(read.length_mm, geometry.length_mm);
+  EXPECT_EQ(read.top_mm, geometry.top_mm);
+  EXPECT_EQ(read.bottom_mm, geometry.bottom_mm);
+  EXPECT_EQ(read.left_mm, geometry.left_mm);
+  EXPECT_EQ(read.right_mm, geometry.right_mm);
+  for (const char* text : {"", "1 2 3 4 5", "1 2 3 4 5 6 7", "1 2 3 4 5 x", "1  2 3 4 5 6",
+                           " 1 2 3 4 5 6", "1 2 3 4 5 6 ", "1 2 3 4 5 inf", "1 2 3 4 5 nan"}) {
+    LabelGeometry untouched{};
+    EXPECT_FALSE(ReadExactGeometry(text, untouched)) << text;
+    EXPECT_EQ(untouched.width_mm, 0);
+  }
+  EXPECT_FALSE(ReadExactGeometry(nullptr, read));
+}
+
+}  // namespace
