@@ -6,6 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+int SyncDirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fsync(fd) != 0) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return -1;
+  }
+  return close(fd);
+}
+
 FileReplacement::~FileReplacement() { Abort(); }
 
 FILE* FileReplacement::Begin(const std::string& path) {
@@ -44,6 +58,11 @@ bool FileReplacement::Commit() {
   }
   if (!ok) unlink(tempPath_.c_str());
   tempPath_.clear();
+  // Until its directory is synced, a crash could take the new name back.
+  if (ok && SyncDirectoryOf(path_) != 0) {
+    ok = false;
+    error = errno;
+  }
   errno = error;
   return ok;
 }

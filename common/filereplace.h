@@ -1,11 +1,16 @@
 // Replaces a data file whole: the new contents go to a temporary file
 // beside it, which takes the file's name only once complete and synced, so
-// the name never holds a partly written file.
+// the name never holds a partly written file; the directory is synced after
+// the rename, so the change outlasts a power loss once reported done.
 #ifndef FILEREPLACE_H
 #define FILEREPLACE_H
 
 #include <cstdio>
 #include <string>
+
+// Syncs the directory that holds path (its directory part, or "."), so that
+// a rename or removal in it is on disk. Returns 0, or -1 with errno set.
+int SyncDirectoryOf(const std::string& path);
 
 class FileReplacement {
  public:
@@ -18,9 +23,12 @@ class FileReplacement {
   // or link) and returns a stream to write the new contents to, or nullptr.
   FILE* Begin(const std::string& path);
 
-  // Flushes, syncs and closes the new contents, gives them mode 0666 and
-  // renames them over the file. On any failure the temporary file is
-  // removed, the file is left as it was, and false is returned.
+  // Flushes, syncs and closes the new contents, gives them mode 0666,
+  // renames them over the file and syncs its directory. Returns false with
+  // errno set on any failure: up to the rename the temporary file is
+  // removed and the file left as it was; when only the directory sync
+  // fails, the file already holds the new contents, which a crash may
+  // still take back.
   bool Commit();
 
   // Closes and removes the temporary file.

@@ -7,10 +7,12 @@
 #define NV_TAVRIX_DEFAULT_ROOT "/opt/norvane/Tavrix"
 #endif
 
+bool RunsWithRaisedPrivileges() { return getauxval(AT_SECURE) != 0; }
+
 std::string InstallRoot() {
   // Like the printing system's own relocation variables, the override is
   // not honoured for a program running with raised privileges.
-  if (getauxval(AT_SECURE) == 0) {
+  if (!RunsWithRaisedPrivileges()) {
     const char* root = std::getenv("NV_TAVRIX_ROOT");
     if (root != nullptr && root[0] != '\0') return root;
   }

@@ -5,6 +5,10 @@
 
 #include <string>
 
+// True when the program runs setuid or setgid (or with file capabilities):
+// its caller must not choose the files it writes.
+bool RunsWithRaisedPrivileges();
+
 // The root: NV_TAVRIX_ROOT when set and not empty, unless the program runs
 // setuid or setgid; else the root the kit was built for.
 std::string InstallRoot();

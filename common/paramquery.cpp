@@ -15,10 +15,11 @@ int16_t ToInt16(const char* pszText) {
   return static_cast<int16_t>(std::strtol(pszText, nullptr, 10));
 }
 
-// Copies text into the caller's buffer when it leaves room to spare.
+// Copies text into the caller's buffer when it leaves room to spare; a
+// negative size leaves no room at all.
 int CopyIfFits(const char* pszText, char* pszBuf, int nSize) {
   size_t length = std::strlen(pszText);
-  if (length >= static_cast<size_t>(nSize) - 1) {
+  if (nSize < 0 || length + 1 >= static_cast<size_t>(nSize)) {
     Debug_dummy("ERROR: Insufficient buffer size.\n");
     return -1;
   }

@@ -7,7 +7,8 @@
 
 // Current setting of a row as text: the decimal value of a numeric row held
 // within its range, or the description of the selected item. Returns 0, or
-// -1 when there is no valid setting or it needs nSize - 1 characters or more.
+// -1 when there is no valid setting, it needs nSize - 1 characters or more,
+// or nSize is negative.
 int GetParamItemValue(int nRow, const RcInfo* pRcInfo, char* pszBuf, int nSize);
 
 // Printer value (0 to 65535) of the parameter with identifier nParamId, or

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,6 +69,37 @@ TEST_F(FileReplacementTest, BeginFailsWhereNoFileCanBeCreated) {
   EXPECT_TRUE(replacement.TempPath().empty());
   EXPECT_FALSE(replacement.Commit());
   EXPECT_FALSE(tree.Exists("missing"));
+}
+
+// The directory synced is the one that holds the file: its directory
+// part, "/" for a file at the top, the working directory for a bare name.
+TEST_F(FileReplacementTest, SyncDirectoryOfSyncsTheFilesDirectory) {
+  tree.Write("dir/data", "x");
+  tree.Write("file", "x");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(tree.Path("dir").c_str()), 0);
+  struct SyncCase {
+    std::string path;
+    int error;  // 0: synced
+  };
+  const std::vector<SyncCase> cases = {
+      {tree.Path("dir/data"), 0},      {tree.Path("dir/new"), 0},  {"/data", 0},
+      {"data", 0},                     {"./data", 0},
+      {tree.Path("missing/data"), ENOENT}, {tree.Path("file/data"), ENOTDIR},
+      {"missing/data", ENOENT},
+  };
+  for (const SyncCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    EXPECT_EQ(SyncDirectoryOf(c.path), c.error == 0 ? 0 : -1);
+    if (c.error != 0) {
+      EXPECT_EQ(errno, c.error);
+    }
+  }
+  ASSERT_EQ(chdir(cwd), 0);
+  // Syncing leaves the directory as it was.
+  EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
 }
 
 TEST_F(FileReplacementTest, AFailedRenameRemovesTheNewContents) {

@@ -62,6 +62,29 @@ TEST_F(ModelLockTest, AProcessThatHoldsTheLockGetsItAgainAtOnce) {
   again.join();
 }
 
+// A shared holder lets other readers in but no writer; the same process
+// changes the kind of its lock when it asks for the other kind.
+TEST_F(ModelLockTest, SharedLockAdmitsReadersAndChangesKindOnRequest) {
+  const std::string dir = tree.Path("kl6112a/inf");
+  int fd = LockModelDirectory(dir, kLockShared);
+  ASSERT_GE(fd, 0);
+  int other = OtherHandle();
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), 0) << "a second reader is kept out";
+  ASSERT_EQ(flock(other, LOCK_UN), 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+
+  EXPECT_EQ(LockModelDirectory(dir, kLockExclusive), fd);
+  EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0) << "still shared";
+  EXPECT_EQ(errno, EWOULDBLOCK);
+
+  EXPECT_EQ(LockModelDirectory(dir, kLockShared), fd);
+  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), 0) << "still exclusive";
+  close(other);
+  close(fd);
+}
+
 TEST_F(ModelLockTest, FailsWithErrnoForAMissingDirectoryOrAFile) {
   errno = 0;
   EXPECT_EQ(LockModelDirectory(tree.Path("kl6000/inf")), -1);

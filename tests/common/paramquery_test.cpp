@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -55,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         ItemValueCase{"ResolutionIsNumeric", 14, 0, 300, 203, 0, 64, 0, "203"},
         ItemValueCase{"NumberFitsWithRoomToSpare", 18, 0, 999, 832, -1, 5, 0, "832"},
         ItemValueCase{"NumberNeedsSpare", 18, 0, 999, 832, -1, 4, -1, "untouched"},
+        // No size below 2 holds any text; a negative one is no size at all.
+        ItemValueCase{"SizeOne", 0, 1, 99, 1, -1, 1, -1, "untouched"},
+        ItemValueCase{"NegativeSizeNumber", 0, 1, 99, 1, -1, -1, -1, "untouched"},
+        ItemValueCase{"NegativeSizeText", 9, 0, 0, 0, 0, -1, -1, "untouched"},
+        ItemValueCase{"MostNegativeSize", 9, 0, 0, 0, 0, INT_MIN, -1, "untouched"},
         // Selection rows: the description, not the keyword.
         ItemValueCase{"HalftoneFits", 9, 0, 0, 0, 0, 17, 0, "Error Diffusion"},
         ItemValueCase{"HalftoneTooSmall", 9, 0, 0, 0, 0, 16, -1, "untouched"},

@@ -1,6 +1,6 @@
 // The settings tool's save under failing system calls and kills: the old
-// settings file is moved to its backup name, the new one written beside it
-// and renamed into place, and the backup removed.
+// settings file is moved to its backup name, the new one written beside it,
+// renamed into place and its directory synced, and the backup removed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -95,7 +95,8 @@ TEST_F(SettingsSaveFaults, EachFailedCallIsReportedAndLeavesTheOldSettings) {
       case kMakeBackup:
         return Outcome{1, "", CannotOpen(tree, kBackup), base.before};
       case kWriteRc:
-        // The new file never took the name: the backup is put back.
+        // The new file never took the name, or its directory could not be
+        // synced after it did: either way the backup is put back.
         return Outcome{1, "", CannotOpen(tree, kRc), base.before};
       case kRemoveBackup:
         // The save itself is complete; the backup that could not be removed

@@ -183,6 +183,9 @@ enum class Kind {
   BackupRename,   // file -> file.old
   BackupRestore,  // file.old -> file
   BackupRemove,   // file.old removed
+  DirOpen,        // the file's directory opened to sync a rename in it
+  DirSync,
+  DirClose,
   Unexpected,     // a call on a data file the tests do not know how to judge
 };
 
@@ -201,6 +204,9 @@ inline const char* KindName(Kind kind) {
     case Kind::BackupRename: return "rename the file to its backup";
     case Kind::BackupRestore: return "rename the backup back";
     case Kind::BackupRemove: return "remove the backup";
+    case Kind::DirOpen: return "open the directory of";
+    case Kind::DirSync: return "sync the directory of";
+    case Kind::DirClose: return "close the directory of";
     case Kind::Unexpected: return "unexpected call";
   }
   return "?";
@@ -232,6 +238,7 @@ inline std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::strin
   struct OpenFile {
     bool temp;
     std::string file;
+    bool dir = false;
   };
   std::map<int, OpenFile> openFiles;
   std::map<std::string, std::string> temps;  // absolute path of a new copy -> its file
@@ -246,7 +253,21 @@ inline std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::strin
       if (!touches) continue;
       const std::string& first = call.paths[0];
       if (call.name == "openat" && inTree(first)) {
-        if (call.flags.find("O_DIRECTORY") != std::string::npos) continue;  // the model lock
+        if (call.flags.find("O_DIRECTORY") != std::string::npos) {
+          // Right after a rename: the directory is opened to sync it, and
+          // belongs to the renamed file. Elsewhere: the model lock.
+          if (calls.empty() || (calls.back().kind != Kind::TempRename &&
+                                calls.back().kind != Kind::BackupRestore)) {
+            continue;
+          }
+          pc.kind = Kind::DirOpen;
+          pc.file = calls.back().file;
+          if (call.result >= 0 && !call.unfinished) {
+            openFiles[call.result] = {false, pc.file, true};
+          }
+          calls.push_back(pc);
+          continue;
+        }
         const std::string rel = relative(first);
         if (call.flags.find("O_CREAT") != std::string::npos &&
             call.flags.find("O_EXCL") != std::string::npos && rel.size() > 7 &&
@@ -296,7 +317,10 @@ inline std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::strin
       auto found = openFiles.find(call.fd);
       if (call.fd < 0 || found == openFiles.end()) continue;
       pc.file = found->second.file;
-      if (found->second.temp) {
+      if (found->second.dir) {
+        if (call.name == "fsync") pc.kind = Kind::DirSync;
+        if (call.name == "close") pc.kind = Kind::DirClose;
+      } else if (found->second.temp) {
         if (call.name == "write") pc.kind = Kind::TempWrite;
         if (call.name == "fsync") pc.kind = Kind::TempSync;
         if (call.name == "fchmod") pc.kind = Kind::TempChmod;
@@ -330,6 +354,9 @@ inline std::ostream& operator<<(std::ostream& os, const Stage& stage) {
 
 struct StagedCall : PathCall {
   size_t stage = 0;
+  // The stage's file has taken its new contents before this call (the sync
+  // of its directory after the rename).
+  bool afterRename = false;
 };
 
 inline std::string Describe(const StagedCall& c, const std::vector<Stage>& stages) {
@@ -392,6 +419,13 @@ inline std::vector<StagedCall> GroupStages(const std::vector<PathCall>& calls,
       case Kind::BackupRemove:
         stages.push_back({StageKind::RemoveBackup, pc.file});
         sc.stage = stages.size() - 1;
+        break;
+      case Kind::DirOpen:
+      case Kind::DirSync:
+      case Kind::DirClose:
+        sc.stage = staged.empty() ? 0 : staged.back().stage;
+        sc.afterRename = !staged.empty() && (staged.back().kind == Kind::TempRename ||
+                                             staged.back().afterRename);
         break;
       case Kind::BackupRestore:
       case Kind::Unexpected:
@@ -578,7 +612,7 @@ struct Baseline {
 
 // Traces a normal run: it must succeed silently, go through the scenario's
 // stages in order, and replace each file by create, write, sync, mode,
-// close and rename, in that order.
+// close and rename, then sync the directory, in that order.
 inline void TraceNormalRun(const Scenario& sc, Baseline* base) {
   TempTree tree;
   Prepare(sc, tree);
@@ -599,12 +633,16 @@ inline void TraceNormalRun(const Scenario& sc, Baseline* base) {
   ASSERT_EQ(base->stages, sc.stages);
 
   const std::vector<Kind> replaceOrder = {Kind::TempCreate, Kind::TempWrite, Kind::TempSync,
-                                          Kind::TempChmod,  Kind::TempClose, Kind::TempRename};
+                                          Kind::TempChmod,  Kind::TempClose, Kind::TempRename,
+                                          Kind::DirOpen,    Kind::DirSync,   Kind::DirClose};
   for (size_t s = 0; s < base->stages.size(); ++s) {
     if (base->stages[s].kind != StageKind::Replace) continue;
     std::vector<Kind> order;
     for (const StagedCall& c : base->calls) {
-      if (c.stage != s || c.kind < Kind::TempCreate || c.kind > Kind::TempRename) continue;
+      if (c.stage != s || c.kind == Kind::DataOpen || c.kind == Kind::DataRead ||
+          c.kind == Kind::DataClose) {
+        continue;
+      }
       if (order.empty() || order.back() != c.kind) order.push_back(c.kind);
     }
     EXPECT_EQ(order, replaceOrder) << "stage " << s << ": " << base->stages[s];
@@ -652,6 +690,16 @@ inline FileState ReplacedBefore(const Baseline& base, size_t stage) {
   return state;
 }
 
+// The stage whose start the files are in when call c fails or the run is
+// killed there, unless the tool undoes something: c's own stage, or the
+// next one once c's file has taken its new contents.
+inline size_t StageReached(const StagedCall& c) { return c.afterRename ? c.stage + 1 : c.stage; }
+
+// The files when call c fails and the tool leaves everything done so far.
+inline FileState ReplacedBefore(const Baseline& base, const StagedCall& c) {
+  return ReplacedBefore(base, StageReached(c));
+}
+
 // The error each kind of call is made to fail with; 0 for calls that are
 // not failed on purpose (closing a file that was only read, and the calls
 // that only a failure makes).
@@ -667,6 +715,8 @@ inline int ErrnoFor(Kind kind) {
     case Kind::TempRename: return EACCES;
     case Kind::BackupRename: return EACCES;
     case Kind::BackupRemove: return EBUSY;
+    case Kind::DirOpen: return EACCES;
+    case Kind::DirSync: return EIO;
     default: return 0;
   }
 }
@@ -722,15 +772,23 @@ inline int SweepFaults(const Scenario& sc, const Baseline& base, const FaultExpe
 
 // Kills the tool at every call on the write path in turn (on entry: the call
 // does not happen), each on a fresh tree. `afterKill` gives the files for
-// the stage the kill fell in; at most one new copy of that stage's file may
-// be left beside them. Then `recover` does what the documentation tells a
-// user to do, if anything, and a normal run of the same command must
-// succeed silently, leave `afterRerun` (given the files after the kill),
-// and add no file of its own. Returns the number of crash points.
+// the stage the kill fell in (StageReached: a kill after a rename falls at
+// the start of the next stage, which may be one past the last); at most one
+// new copy of that stage's file may be left beside them. Then `recover`
+// does what the documentation tells a user to do, if anything, and a
+// normal run of the same command must end as `rerunEnd` says (by default:
+// succeed silently), leave `afterRerun` (given that stage and the files
+// after the kill), and add no file of its own. Returns the number of crash
+// points.
+struct RerunEnd {
+  int status = 0;
+  std::string err;
+};
 struct CrashExpectation {
   std::function<FileState(size_t stage)> afterKill;
   std::function<void(const TempTree&)> recover;
   std::function<FileState(size_t stage, const FileState& afterKill)> afterRerun;
+  std::function<RerunEnd(size_t stage)> rerunEnd;
 };
 
 inline int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectation& expect) {
@@ -745,7 +803,7 @@ inline int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExp
     ExpectHit(run, tree.Root(), c, true);
     EXPECT_EQ(run.result.status, 128 + 9) << run.result.out << run.result.err;
 
-    const FileState killed = expect.afterKill(c.stage);
+    const FileState killed = expect.afterKill(StageReached(c));
     ExpectState(Capture(sc, tree), killed);
     const std::set<std::string> leftovers = StrayFiles(sc, tree, killed);
     EXPECT_LE(leftovers.size(), 1u) << Joined(leftovers);
@@ -756,10 +814,11 @@ inline int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExp
 
     if (expect.recover) expect.recover(tree);
     RunResult rerun = RunPlain(sc, tree);
-    EXPECT_EQ(rerun.status, 0) << rerun.out << rerun.err;
+    const RerunEnd end = expect.rerunEnd ? expect.rerunEnd(StageReached(c)) : RerunEnd{};
+    EXPECT_EQ(rerun.status, end.status) << rerun.out << rerun.err;
     EXPECT_EQ(rerun.out, "");
-    EXPECT_EQ(rerun.err, "");
-    const FileState settled = expect.afterRerun(c.stage, killed);
+    EXPECT_EQ(rerun.err, end.err);
+    const FileState settled = expect.afterRerun(StageReached(c), killed);
     ExpectState(Capture(sc, tree), settled);
     EXPECT_EQ(StrayFiles(sc, tree, settled), leftovers) << "the next run left files behind";
   }
