@@ -3,7 +3,8 @@
 // private tree whose settings file is written afresh before every run. A
 // run must end with a documented status, leave no stray file behind, never
 // touch the function file, and write the settings file only on success,
-// then in a form that loads again.
+// then in a form that loads again and holds every number as it was typed.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "fuzz_support.h"
 #include "labelconf_main.h"
 #include "model_tree.h"
+#include "nvfiletool.h"
 #include "nvresource.h"
 #include "rcfile.h"
 
@@ -38,6 +40,36 @@ bool IsDocumentedStatus(int status) {
   return false;
 }
 
+// The value a saved numeric row must hold after the command line: the
+// last value given for its option, which must be a whole decimal number
+// (the tool refuses anything else). Rows are those written as numbers.
+struct TypedNumber {
+  int row;
+  std::string text;
+};
+
+std::vector<TypedNumber> TypedNumbers(int argc, char** argv) {
+  std::vector<TypedNumber> typed;
+  for (int j = 3; j + 1 < argc; j += 2) {
+    int row = CommandSearch(argv[j]);
+    if (!RowInSet(kSaveNumericRows, row)) continue;
+    for (TypedNumber& earlier : typed) {
+      if (earlier.row == row) earlier.row = -1;
+    }
+    typed.push_back({row, argv[j + 1]});
+  }
+  return typed;
+}
+
+bool HoldsTypedNumber(const TypedNumber& typed) {
+  const char* digits = typed.text.c_str();
+  if (*digits == '+' || *digits == '-') ++digits;
+  if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) return false;
+  errno = 0;
+  long number = std::strtol(typed.text.c_str(), nullptr, 10);
+  return errno == 0 && g_rcInfo.pParams[typed.row].nValue == number;
+}
+
 size_t CountLines(const std::string& text) {
   size_t lines = 0;
   for (char c : text) lines += c == '\n';
@@ -59,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ClearTapeList(&g_tapelist);
 
   fuzz::ArgList args("nvlabelconf_kl6112a", data, size);
+  const std::vector<TypedNumber> typed = TypedNumbers(args.argc(), args.argv());
   int status = NvLabelConfMain(args.argc(), args.argv());
   fuzz::Require(IsDocumentedStatus(status), "the exit status is a documented one");
 
@@ -71,11 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(ok, "the settings file is there after the run");
   if (status != 0) {
     fuzz::Require(rc == fuzz::kTreeRc, "a failed run does not write the settings file");
-  } else if (rc != fuzz::kTreeRc) {
-    fuzz::Require(CountLines(rc) == 19, "a written settings file has 19 lines");
+  } else {
+    // A rewrite may give the very bytes the file had.
+    if (rc != fuzz::kTreeRc) {
+      fuzz::Require(CountLines(rc) == 19, "a written settings file has 19 lines");
+    }
     ResetNvParams();
     ClearTapeList(&g_tapelist);
     fuzz::Require(LoadRcFile(tree.rc.c_str(), &g_rcInfo) == 0, "a written settings file loads");
+    for (const TypedNumber& number : typed) {
+      if (number.row < 0) continue;
+      fuzz::Require(HoldsTypedNumber(number), "a saved number is the whole number typed");
+    }
   }
   ResetNvParams();
   ClearTapeList(&g_tapelist);

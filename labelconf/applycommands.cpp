@@ -1,5 +1,6 @@
 #include "applycommands.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "commandpair.h"
@@ -23,6 +24,24 @@ int ErrorCodeOf(int result) {
   }
 }
 
+// A whole decimal integer of 32 bits: an optional sign and digits only,
+// nothing before or after them. Anything else is no number at all, rather
+// than the number its first characters make.
+bool IsWholeNumber(const char* pszValue) {
+  const char* digit = pszValue;
+  bool negative = *digit == '-';
+  if (*digit == '-' || *digit == '+') ++digit;
+  if (*digit == '\0') return false;
+  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  int64_t magnitude = 0;
+  for (; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return false;
+    magnitude = magnitude * 10 + (*digit - '0');
+    if (magnitude > limit) return false;
+  }
+  return true;
+}
+
 int FindTapeByName(const char* pszName) {
   for (int i = 0; i < g_tapelist.nCount; ++i) {
     if (std::strcmp(g_tapelist.pTapes[i].szName, pszName) == 0) return i;
@@ -34,7 +53,9 @@ int FindTapeByName(const char* pszName) {
 int ApplyPair(const char* pszOption, const char* pszValue) {
   int row = CommandSearch(pszOption);
   if (RowInSet(kApplyNumericRows, row)) {
-    int result = SetNumericalParam(row, pszValue, &g_rcInfo, 1);
+    // Text that is no whole number lies in no range: refused as out of range.
+    int result = IsWholeNumber(pszValue) ? SetNumericalParam(row, pszValue, &g_rcInfo, 1)
+                                         : kOutOfRange;
     Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, result);
     return result;
   }

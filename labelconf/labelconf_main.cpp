@@ -10,6 +10,7 @@
 #include "debugtool.h"
 #include "funcfile.h"
 #include "installpaths.h"
+#include "kitversion.h"
 #include "modellock.h"
 #include "modeltable.h"
 #include "nverror.h"
@@ -25,11 +26,14 @@ namespace {
 constexpr size_t kMaxRcPathLength = 1020;
 
 // Reads the model's function file, holding the model's lock from here to
-// the end of the run so that runs on one model never interleave.
-int ReadFunctionFile(const char* pszModel) {
+// the end of the run so that runs on one model never interleave. A listing
+// only reads: it shares the lock with other listings, and goes without it
+// where the directory may not be opened.
+int ReadFunctionFile(const char* pszModel, bool bListing) {
   std::string funcPath = FunctionFilePath(pszModel);
   std::string infDir = ModelInfDir(pszModel);
-  if (LockModelDirectory(infDir) < 0 && errno != ENOENT && errno != ENOTDIR) {
+  if (LockModelDirectory(infDir, bListing ? kLockShared : kLockExclusive) < 0 &&
+      errno != ENOENT && errno != ENOTDIR && !(bListing && errno == EACCES)) {
     return NvError(kErrOpenFile, infDir.c_str());
   }
   FILE* fp = std::fopen(funcPath.c_str(), "r");
@@ -52,16 +56,36 @@ int ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::string&
   return 0;
 }
 
+// A program running with raised privileges writes only the model's own
+// settings file: its caller must not choose another file to be replaced.
+int RefuseRcfileWhenPrivileged(int argc, char** argv) {
+  if (!RunsWithRaisedPrivileges()) return 0;
+  for (int p = 3; p + 1 < argc; p += 2) {
+    if (std::strcmp(argv[p], "-rcfile") == 0) {
+      return NvErrorPair(kErrInvalidOption, argv[p], argv[p + 1]);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int NvLabelConfMain(int argc, char** argv) {
   NvPrint("nvlabelconf", "main");
   // A caller may start the program without even a name.
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  // Answered under any name: they read no file.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    return NvCaption(program, stdout, nullptr, nullptr, 1);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("nvlabelconf %s\n", kNvKitVersion);
+    return 0;
+  }
   const char* model = FindModelName(program);
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
-    return 0;
+    return NvError(kErrModelUnsupported, program);
   }
   if (argc == 1) return NvCaption(program, stdout, nullptr, nullptr, 1);
   if (argc == 2) return NvError(kErrInvalidOption, nullptr);
@@ -70,7 +94,9 @@ int NvLabelConfMain(int argc, char** argv) {
   if (std::strcmp(argv[1], "-P") != 0) return NvErrorPair(kErrInvalidOption, argv[1], argv[2]);
   CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, model);
 
-  int result = ReadFunctionFile(model);
+  int result = RefuseRcfileWhenPrivileged(argc, argv);
+  if (result != 0) return result;
+  result = ReadFunctionFile(model, argc == 3);
   if (result != 0) return result;
 
   std::string rcPath;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "filereplace.h"
 #include "nverror.h"
 #include "rcfile.h"
 
@@ -10,9 +11,12 @@ int SaveWithBackup(const char* pszRcPath) {
   std::string backup = std::string(pszRcPath) + ".old";
   if (std::rename(pszRcPath, backup.c_str()) != 0) return NvError(kErrOpenFile, backup.c_str());
   if (SaveRcFile(pszRcPath) != 0) {
-    // The new file never took the name: put the old one back.
+    // The new file never took the name, or its name is not yet on disk:
+    // put the old one back, on disk too.
     if (std::rename(backup.c_str(), pszRcPath) != 0) {
       std::perror(backup.c_str());
+    } else if (SyncDirectoryOf(pszRcPath) != 0) {
+      std::perror(pszRcPath);
     }
     return kErrOpenFile;
   }

@@ -1,6 +1,8 @@
 // Program names, model selection and the rules for the argument list.
 #include <unistd.h>
 
+#include <regex>
+
 #include "labelconf_fixture.h"
 
 namespace {
@@ -38,17 +40,19 @@ class LabelConfArgumentsTest : public LabelConfTest {
   }
 };
 
-TEST_F(LabelConfArgumentsTest, ProgramNameWithoutModelCodeIsReportedOnStandardOutput) {
+// The name is reported on standard output as before, and as a failure on
+// standard error with the status of an unsupported model.
+TEST_F(LabelConfArgumentsTest, ProgramNameWithoutModelCodeIsAFailure) {
   WriteStandardFiles();
   const std::vector<std::vector<std::string>> argLists = {
-      {}, {"-P"}, {"-P", "queue1"}, {"-P", "queue1", "-copy", "2"}};
+      {}, {"-P"}, {"-P", "queue1"}, {"-P", "queue1", "-copy", "2"}, {"--helpx"}};
   for (const std::string program : {"nvlabelconf_foo", "nvlabelconf_611", "/opt/x/nvlabelconf"}) {
     for (const auto& args : argLists) {
       SCOPED_TRACE(program + " with " + std::to_string(args.size()) + " arguments");
       RunResult result = RunAs(program, args);
-      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.status, 8);
       EXPECT_EQ(result.out, program + " is invalid.\n\n");
-      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.err, "Error: " + program + ": this model is not supported !!\n");
     }
   }
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
@@ -57,9 +61,55 @@ TEST_F(LabelConfArgumentsTest, ProgramNameWithoutModelCodeIsReportedOnStandardOu
 TEST_F(LabelConfArgumentsTest, StartWithoutAnyProgramNameIsAnInvalidName) {
   WriteStandardFiles();
   RunResult result = RunProgram(NVLABELCONF_PATH, {}, {{"NV_TAVRIX_ROOT", tree.Root()}});
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 8);
   EXPECT_EQ(result.out, " is invalid.\n\n");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "Error: : this model is not supported !!\n");
+  EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
+}
+
+// --help and --version are answered as the only argument, under any name
+// and without reading a file; anywhere else they are ordinary words.
+TEST_F(LabelConfArgumentsTest, HelpAndVersionAreAnsweredOnlyAsTheOnlyArgument) {
+  // No model files at all.
+  const std::string header =
+      " -P [printer name] <[option command] [setting]>...\n\n";
+  for (const std::string program : {"nvlabelconf_kl6112a", "/usr/bin/nvlabelconf"}) {
+    SCOPED_TRACE(program);
+    RunResult help = RunAs(program, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, "Usage:\n" + program + header);
+    EXPECT_EQ(help.err, "");
+
+    RunResult version = RunAs(program, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("nvlabelconf [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
+    EXPECT_EQ(version.err, "");
+  }
+
+  struct OrdinaryCase {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::vector<OrdinaryCase> cases = {
+      {{"-help"}, 2, "Error: invalid option !!\n"},
+      {{"--Help"}, 2, "Error: invalid option !!\n"},
+      {{"--version", "x"}, 2, "Error: --version x :invalid option !!\n"},
+      {{"-P", "--help"}, 1, OpenError(FuncFile())},
+      {{"-P", "q", "--help", "1"}, 1, OpenError(FuncFile())},
+  };
+  for (const OrdinaryCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " with " + std::to_string(c.args.size()) + " arguments");
+    RunResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  WriteStandardFiles();
+  RunResult pair = Run({"-P", "q", "--help", "1"});
+  EXPECT_EQ(pair.status, 2);
+  EXPECT_EQ(pair.err, PairError(2, "--help", "1"));
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
 }
 

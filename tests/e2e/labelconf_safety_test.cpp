@@ -2,16 +2,170 @@
 // failure may lose or half-write the settings, and no run may leave a
 // backup or temporary copy behind.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "labelconf_fixture.h"
 
 namespace {
+
+// A run of the tool in the background whose standard output the test reads
+// only when it chooses: until then a run with more to print than the pipe
+// holds stops in its output, keeping any lock it took.
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::string& root, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"nvlabelconf_kl6112a"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env{"NV_TAVRIX_ROOT=" + root};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::string(*entry).rfind("NV_TAVRIX_ROOT=", 0) != 0) env.push_back(*entry);
+    }
+    std::vector<char*> argp, envp;
+    for (std::string& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    // The smallest pipe the system allows, so that a short output fills it.
+    if (fcntl(out[1], F_SETPIPE_SZ, 4096) < 0) ADD_FAILURE() << std::strerror(errno);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
+      execve(NVLABELCONF_PATH, argp.data(), envp.data());
+      _exit(127);
+    }
+    if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~BackgroundRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
+  }
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  pid_t Pid() const { return pid_; }
+
+  // Waits for the first output and returns a little of it.
+  std::string ReadSome() {
+    char buffer[16];
+    ssize_t count;
+    do {
+      count = read(out_, buffer, sizeof buffer);
+    } while (count < 0 && errno == EINTR);
+    EXPECT_GT(count, 0) << "the run ended without output";
+    return count > 0 ? std::string(buffer, static_cast<size_t>(count)) : "";
+  }
+
+  // Reads the rest of the output and waits for the end of the run.
+  RunResult Finish() {
+    RunResult result;
+    result.out = ReadAll(out_);
+    result.err = ReadAll(err_);
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+    pid_ = -1;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+  }
+
+ private:
+  static std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+      ssize_t count = read(fd, buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      text.append(buffer, static_cast<size_t>(count));
+    }
+    return text;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+std::string InodeOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    ADD_FAILURE() << path << ": " << std::strerror(errno);
+    return "?";
+  }
+  return std::to_string(st.st_ino);
+}
+
+std::string ReadLocks() {
+  std::ifstream in("/proc/locks");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Whether /proc/locks shows process pid holding (or, with waiting, asking
+// for) a flock of the kind ("READ" or "WRITE") on the inode.
+bool HoldsLock(const std::string& locks, pid_t pid, const std::string& inode,
+               const std::string& kind, bool waiting = false) {
+  std::istringstream lines(locks);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    size_t at = 1;
+    if (waiting != (w.size() > at && w[at] == "->")) continue;
+    if (waiting) ++at;
+    if (w.size() < at + 5 || w[at] != "FLOCK" || w[at + 2] != kind ||
+        w[at + 3] != std::to_string(pid)) {
+      continue;
+    }
+    const std::string& device = w[at + 4];
+    if (inode.empty() || device.ends_with(":" + inode)) return true;
+  }
+  return false;
+}
+
+// Waits until process pid is seen waiting for a flock of the kind; fails
+// when the run ends first, or has not got there after 30 seconds.
+::testing::AssertionResult WaitForLockWaiter(pid_t pid, bool shared) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    if (HoldsLock(ReadLocks(), pid, "", shared ? "READ" : "WRITE", true)) {
+      return ::testing::AssertionSuccess();
+    }
+    if (kill(pid, 0) != 0 || std::chrono::steady_clock::now() > deadline) {
+      return ::testing::AssertionFailure() << "the run never waited for the lock";
+    }
+    // The run gives no sign of its own: poll the kernel's list of locks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 
 using LabelConfSafetyTest = LabelConfTest;
 
@@ -108,45 +262,178 @@ TEST_F(LabelConfSafetyTest, UnreadableSettingsFileEndsTheRun) {
 }
 
 // A run waits for the model's lock before it reads anything, whichever
-// settings file it uses, and goes on once the lock is free.
+// settings file it uses, and goes on once the lock is free; a listing waits
+// for a shared lock.
 TEST_F(LabelConfSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
   WriteStandardFiles();
   tree.Write("elsewhere/other.rc", CanonicalRc());
   struct LockCase {
     std::vector<std::string> args;
-    std::string changed;  // file the run rewrites
+    bool shared;          // the lock the run asks for
+    std::string changed;  // file the run rewrites, if any
   };
   const std::vector<LockCase> cases = {
-      {{"-P", "q", "-copy", "2"}, RcFile()},
-      {{"-P", "q", "-rcfile", tree.Path("elsewhere/other.rc"), "-copy", "2"},
+      {{"-P", "q", "-copy", "2"}, false, RcFile()},
+      {{"-P", "q", "-rcfile", tree.Path("elsewhere/other.rc"), "-copy", "2"}, false,
        "elsewhere/other.rc"},
+      {{"-P", "q"}, true, ""},
   };
   for (const LockCase& c : cases) {
-    SCOPED_TRACE(c.changed);
+    SCOPED_TRACE(c.args.size());
     int fd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
 
-    std::atomic<bool> finished{false};
-    RunResult result;
-    std::thread runner([&] {
-      result = RunThroughShell("", c.args, 20);
-      finished = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool finishedWhileLocked = finished;
-    const std::string whileLocked = tree.Read(c.changed);
-    flock(fd, LOCK_UN);
-    close(fd);
-    runner.join();
+    BackgroundRun run(tree.Root(), c.args);
+    ASSERT_TRUE(WaitForLockWaiter(run.Pid(), c.shared));
+    if (!c.changed.empty()) {
+      EXPECT_EQ(tree.Read(c.changed), CanonicalRc());
+    }
+    ASSERT_EQ(close(fd), 0);
 
-    EXPECT_FALSE(finishedWhileLocked);
-    EXPECT_EQ(whileLocked, CanonicalRc());
+    RunResult result = run.Finish();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(tree.Read(c.changed), CanonicalRc({{"Copies", "2"}}));
+    if (c.changed.empty()) {
+      EXPECT_TRUE(result.out.starts_with("Usage on q:\n")) << result.out;
+    } else {
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(tree.Read(c.changed), CanonicalRc({{"Copies", "2"}}));
+      WriteStandardFiles();
+      tree.Write("elsewhere/other.rc", CanonicalRc());
+    }
   }
   ExpectOnlyModelFiles();
+}
+
+// Two listings hold the lock at once, each stopped in the middle of its
+// output by a pipe the test does not read; a change waits for both.
+TEST_F(LabelConfSafetyTest, ListingsShareTheLockWhileAChangeWaits) {
+  // Enough custom labels that a listing cannot end before its reader reads.
+  std::string func = kStandardFunc;
+  for (int i = 0; i < 300; ++i) {
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "NvL1E%010X/Label %03d of a long listing xx\n", i, i);
+    func += entry;
+  }
+  WriteFunc(func);
+  WriteRc(CanonicalRc());
+  const std::string inode = InodeOf(tree.Path(InfDir()));
+
+  BackgroundRun first(tree.Root(), {"-P", "q"});
+  BackgroundRun second(tree.Root(), {"-P", "q"});
+  // Output comes only after the lock is taken, and the lock is kept to
+  // the end of the run, which cannot come while the pipe stays full.
+  const std::string firstStart = first.ReadSome();
+  const std::string secondStart = second.ReadSome();
+  const std::string locks = ReadLocks();
+  EXPECT_TRUE(HoldsLock(locks, first.Pid(), inode, "READ")) << locks;
+  EXPECT_TRUE(HoldsLock(locks, second.Pid(), inode, "READ")) << locks;
+
+  BackgroundRun change(tree.Root(), {"-P", "q", "-copy", "2"});
+  ASSERT_TRUE(WaitForLockWaiter(change.Pid(), false));
+  EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
+
+  for (auto [run, start] : {std::pair{&first, firstStart}, std::pair{&second, secondStart}}) {
+    RunResult listing = run->Finish();
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.err, "");
+    const std::string out = start + listing.out;
+    EXPECT_TRUE(out.starts_with("Usage on q:\n")) << out.substr(0, 100);
+    EXPECT_TRUE(out.ends_with("   Label 299 of a long listing xx : Label 299 of a long "
+                              "listing xx\n -rcfile \n   The rc file full path\n"));
+  }
+  RunResult changed = change.Finish();
+  EXPECT_EQ(changed.status, 0);
+  EXPECT_EQ(changed.err, "");
+  EXPECT_EQ(tree.Read(RcFile()), CanonicalRc({{"Copies", "2"}}));
+  ExpectOnlyModelFiles();
+}
+
+// A user who may enter the model's directory but not open it can still
+// list; a change, which must hold the lock, is refused naming the directory.
+TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheDirectoryCannotBeOpened) {
+  WriteStandardFiles();
+  // A copy of the program any user may run, under a name with the model.
+  tree.MakeDir("bin");
+  const std::string program = tree.Path("bin/nvlabelconf_kl6112a");
+  ASSERT_EQ(RunProgram("/bin/cp", {"cp", NVLABELCONF_PATH, program}).status, 0);
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tree.Path(InfDir()).c_str(), 0333), 0);
+  // Root opens any directory: as root, the runs are made as another user.
+  auto runAsUser = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv;
+    if (geteuid() == 0) argv = {"runuser", "-u", "nobody", "--"};
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(geteuid() == 0 ? "/usr/sbin/runuser" : program, argv,
+                      {{"NV_TAVRIX_ROOT", tree.Root()}});
+  };
+  RunResult listing = runAsUser({"-P", "q"});
+  RunResult change = runAsUser({"-P", "q", "-copy", "2"});
+  ASSERT_EQ(chmod(tree.Path(InfDir()).c_str(), 0755), 0);
+
+  EXPECT_EQ(listing.status, 0);
+  EXPECT_EQ(listing.err, "");
+  EXPECT_TRUE(listing.out.starts_with("Usage on q:\n")) << listing.out;
+
+  // The refusal shows that the directory could not be opened.
+  EXPECT_EQ(change.status, 1);
+  EXPECT_EQ(change.out, "");
+  EXPECT_EQ(change.err, "Error: " + tree.Path(InfDir()) + " :cannot open file !!\n");
+  EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
+  ExpectOnlyModelFiles();
+}
+
+// A program running setgid must not replace a file its caller names: the
+// pair is refused before any file is read.
+TEST_F(LabelConfSafetyTest, RcfileIsRefusedToAPrivilegedRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand a program another group";
+  WriteStandardFiles();
+  const std::string other = tree.Path("elsewhere/other.rc");
+  tree.Write("elsewhere/other.rc", CanonicalRc(), 0666);
+  tree.MakeDir("bin");
+  const std::string program = tree.Path("bin/nvlabelconf_kl6112a");
+  ASSERT_EQ(RunProgram("/bin/cp", {"cp", NVLABELCONF_PATH, program}).status, 0);
+  ASSERT_EQ(chown(program.c_str(), 0, 1), 0);  // a group root's runs are not in
+  ASSERT_EQ(chmod(program.c_str(), 02755), 0);
+
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{program, "-P", "q", "-rcfile", other, "-copy", "2"},
+        std::vector<std::string>{program, "-P", "q", "-copy", "2", "-rcfile", other}}) {
+    RunResult raised = RunProgram(program, argv, {{"NV_TAVRIX_ROOT", tree.Root()}});
+    EXPECT_EQ(raised.status, 2);
+    EXPECT_EQ(raised.out, "");
+    EXPECT_EQ(raised.err, PairError(2, "-rcfile", other));
+  }
+  EXPECT_EQ(tree.Read("elsewhere/other.rc"), CanonicalRc());
+  EXPECT_EQ(tree.List("elsewhere"), std::vector<std::string>{"other.rc"});
+
+  // The same command without raised privileges.
+  RunResult plain = Run({"-P", "q", "-rcfile", other, "-copy", "2"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(tree.Read("elsewhere/other.rc"), CanonicalRc({{"Copies", "2"}}));
+}
+
+// What the tool prints must reach standard output; a run whose output is
+// lost says so and fails.
+TEST_F(LabelConfSafetyTest, OutputThatCannotBeWrittenIsAFailure) {
+  WriteStandardFiles();
+  const std::string lost = "Error: cannot write to standard output: No space left on device\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--version"},
+        std::vector<std::string>{"-P", "q"}}) {
+    SCOPED_TRACE(args.size());
+    RunResult result = RunThroughShell("exec >/dev/full", args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, lost);
+  }
+  // A failure keeps its own status and message.
+  RunResult refused = RunThroughShell("exec >/dev/full", {"-P", "q", "-copy", "100"});
+  EXPECT_EQ(refused.status, 12);
+  EXPECT_EQ(refused.err, PairError(12, "-copy", "100"));
 }
 
 // Runs started together on one model each change one setting; as they take
