@@ -2,16 +2,15 @@
 // bytes, is the argument list after the program name; the tool works on a
 // private tree restored before every run. The tree has no spooler-side
 // sibling program, so a run that gets that far fails to start it and stops
-// before any data file is rewritten: at most one media record may appear.
+// before any data file is rewritten; the media record it wrote for a new
+// label goes again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "custom_tape_record.h"
 #include "fuzz_support.h"
 #include "model_tree.h"
 #include "paper_size_tool.h"
@@ -51,21 +50,6 @@ void RestoreTree() {
   }
 }
 
-void CheckMediaRecords() {
-  std::vector<std::string> records = fuzz::ListDir(Tree().customTape);
-  fuzz::Require(records.size() <= 1, "one run writes at most one media record");
-  for (const std::string& name : records) {
-    fuzz::Require(name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0,
-                  "a media record is named <label>.bin");
-    bool ok = false;
-    std::string bytes = fuzz::ReadFile(Tree().customTape + "/" + name, &ok);
-    fuzz::Require(ok && bytes.size() == kCommandHeaderSize + kCustomTapeRecordSize,
-                  "a media record is the header and the record");
-    fuzz::Require(std::memcmp(bytes.data(), kCustomTapeCommandHeader, kCommandHeaderSize) == 0,
-                  "a media record starts with the command header");
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::ArgList args("nvsizetoollpr_kl6112a", data, size);
   int status = PaperSizeToolMain(args.argc(), args.argv());
-  fuzz::Require(status == 0 || status == -1, "the tool returns 0 or -1");
+  fuzz::Require(status == 0 || status == 1 || status == 2 || status == 8 || status == 255,
+                "the tool returns one of its exit statuses");
 
   std::vector<std::string> expected = {"ImagingArea", "PaperDimension", "customtape",
                                        "nvkl6112afunc", "nvkl6112arc", "paperinfkl6112apt1"};
@@ -84,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(fuzz::ReadFile(file.path, &ok) == file.contents && ok,
                   "without the sibling program no data file is rewritten");
   }
-  CheckMediaRecords();
+  fuzz::Require(fuzz::ListDir(Tree().customTape).empty(),
+                "no media record is left of a label that was not made");
   return 0;
 }

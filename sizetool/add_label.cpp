@@ -1,5 +1,6 @@
 #include "add_label.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "installpaths.h"
 #include "line_io.h"
 #include "paper_records.h"
-#include "remove_label.h"
 #include "sibling_tool.h"
 
 namespace {
@@ -21,27 +21,26 @@ std::string TwoDecimals(double value) {
   return text;
 }
 
-// Rewrites the file at path: every line copied, each one holding marker
-// followed by entry (when marker is given), and appended after the last.
-int CopyAndAdd(LabelRequest& request, const std::string& path, const char* marker,
-               const std::string& entry, const std::string& appended) {
-  if (!SetFilePath(request, path)) return -1;
+// Rewrites the file at path: every line copied, entry (when given) after
+// each "[CustomTape]" section header line, and appended after the last.
+StageResult CopyAndAdd(LabelRequest& request, const std::string& path, const std::string& entry,
+                       const std::string& appended) {
   RewriteRule rule;
-  rule.line = [&](const char* line, int length, FILE* out) {
-    fwrite_line_string(line, length, out);
-    if (marker != nullptr && LineHolds(line, marker)) {
-      fwrite_line_string(entry.data(), static_cast<int>(entry.size()), out);
-    }
+  rule.line = [&entry](const char* line, int length, bool whole) {
+    LineEdit edit;
+    if (!entry.empty() && whole && LineIsOnly(line, length, "[CustomTape]")) edit.after = entry;
+    return edit;
   };
-  rule.append = [&](FILE* out) {
-    fwrite_line_string(appended.data(), static_cast<int>(appended.size()), out);
-  };
-  return RewriteFile(request.file_path, rule);
+  rule.append = appended;
+  if (!SetFilePath(request, path) || RewriteFile(request.file_path, rule) < 0) {
+    return StageResult::Failed(StageResult::kFile, path, errno);
+  }
+  return StageResult::Done();
 }
 
 }  // namespace
 
-int AddLabel(LabelRequest request, LabelGeometry geometry) {
+StageResult AddLabel(LabelRequest request, LabelGeometry geometry) {
   NvPrint("paper_size_tool", "AddLabel");
   struct timeval now = {0, 0};
   // The clock only makes identifiers differ; a failed reading gives zeros.
@@ -65,26 +64,16 @@ int AddLabel(LabelRequest request, LabelGeometry geometry) {
       "-o", TwoDecimals(geometry.mark_offset_mm),
       "-specid", id,
       "-show", "1"};
-  if (!RunSiblingTool(SiblingToolPath(model), args,
-                      {{kExactGeometryVariable, ExactGeometryText(geometry)}})) {
-    return kLabelSiblingFailed;
-  }
+  StageResult result = RunSiblingTool(SiblingToolPath(model), args,
+                                      {{kExactGeometryVariable, ExactGeometryText(geometry)}});
+  if (result.failed()) return result;
 
   const std::string entry = id + "/" + request.label_name + "\n";
-  if (CopyAndAdd(request, FunctionFilePath(model), "[CustomTape]", entry, "") != 0) {
-    return kLabelFileFailed;
-  }
-  if (CopyAndAdd(request, PaperInfoFilePath(model), nullptr, "",
-                 PaperInfoLine(id, request, geometry)) != 0) {
-    return kLabelFileFailed;
-  }
-  if (CopyAndAdd(request, ImagingAreaFilePath(model), nullptr, "",
-                 ImagingAreaLine(id, geometry)) != 0) {
-    return kLabelFileFailed;
-  }
-  if (CopyAndAdd(request, PaperDimensionFilePath(model), nullptr, "",
-                 PaperDimensionLine(id, geometry)) != 0) {
-    return kLabelFileFailed;
-  }
-  return kLabelDone;
+  result = CopyAndAdd(request, FunctionFilePath(model), entry, "");
+  if (result.failed()) return result;
+  result = CopyAndAdd(request, PaperInfoFilePath(model), "", PaperInfoLine(id, request, geometry));
+  if (result.failed()) return result;
+  result = CopyAndAdd(request, ImagingAreaFilePath(model), "", ImagingAreaLine(id, geometry));
+  if (result.failed()) return result;
+  return CopyAndAdd(request, PaperDimensionFilePath(model), "", PaperDimensionLine(id, geometry));
 }

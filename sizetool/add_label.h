@@ -3,12 +3,13 @@
 #define ADD_LABEL_H
 
 #include "label_request.h"
+#include "stage_result.h"
 
 // Makes a new identifier, asks the sibling tool to create the label, puts
-// its entry under each "[CustomTape]" line of the function file and appends
-// its paper information, imaging-area and paper-dimension lines. Returns 0
-// done, -1 a file could not be rewritten (errno tells why), -2 the sibling
-// tool failed.
-int AddLabel(LabelRequest request, LabelGeometry geometry);
+// its entry right after the function file's "[CustomTape]" section header
+// line and appends its paper information, imaging-area and paper-dimension
+// lines. A failure names the sibling's or the file's failure; the files
+// before that file then hold the label, it and those after it do not.
+StageResult AddLabel(LabelRequest request, LabelGeometry geometry);
 
 #endif

@@ -1,7 +1,6 @@
 #include "custom_tape_record.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,11 +91,11 @@ int headparam(LabelRequest& request) {
     }
   }
   if (std::ferror(fp) != 0) {
-    // Half a file would give wrong dots; keep the values as for no file.
+    // Half a file would give wrong dots: the caller reports it.
     int error = errno != 0 ? errno : EIO;
     std::fclose(fp);
-    std::printf("Cannot read '%s': %s\n", request.file_path, std::strerror(error));
-    return -1;
+    errno = error;
+    return -2;
   }
   std::fclose(fp);
   request.resolution = resolution;
@@ -106,8 +105,12 @@ int headparam(LabelRequest& request) {
 
 int32_t RoundOff(int32_t value, int digits) {
   if (digits <= 0) return value;
-  int64_t unit = static_cast<int64_t>(std::pow(10.0, digits));
-  int64_t half = static_cast<int64_t>(5 * std::pow(10.0, digits - 1));
+  // Half of 10^10 is more than any 32-bit value: from 10 digits on, every
+  // value rounds to 0 (and 10^19 would not fit the arithmetic).
+  if (digits >= 10) return 0;
+  int64_t unit = 1;
+  for (int i = 0; i < digits; ++i) unit *= 10;
+  const int64_t half = unit / 2;
   int64_t rounded = value >= 0 ? (value + half) / unit : (value - half) / unit;
   return static_cast<int32_t>(rounded);
 }
@@ -179,8 +182,8 @@ int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int 
   return 0;
 }
 
-int WriteCustomTapeFile(const char* model_name, const char* label_name,
-                        const CustomTapeRecord& record) {
+StageResult WriteCustomTapeFile(const char* model_name, const char* label_name,
+                                const CustomTapeRecord& record) {
   std::string path = CustomTapeFilePath(model_name, label_name);
   FileReplacement replacement;
   FILE* fp = replacement.Begin(path);
@@ -188,9 +191,8 @@ int WriteCustomTapeFile(const char* model_name, const char* label_name,
   ok = ok && std::fwrite(kCustomTapeCommandHeader, 1, kCommandHeaderSize, fp) == kCommandHeaderSize;
   ok = ok && std::fwrite(record.bytes, 1, kCustomTapeRecordSize, fp) == kCustomTapeRecordSize;
   ok = ok && replacement.Commit();
-  if (ok) return 0;
+  if (ok) return StageResult::Done();
   int error = errno;
   replacement.Abort();
-  std::printf("Cannot write '%s': %s\n", path.c_str(), std::strerror(error));
-  return -1;
+  return StageResult::Failed(StageResult::kFile, path, error);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "label_request.h"
+#include "stage_result.h"
 
 constexpr int kCustomTapeRecordSize = 126;
 constexpr int kCommandHeaderSize = 6;
@@ -18,11 +19,14 @@ struct CustomTapeRecord {
 };
 
 // Reads "Resolution" and "Headwidth" from the model's settings file into
-// the request, leaving the file's path in file_path. Returns 0, or -1 after
-// printing why when the file cannot be opened or read.
+// the request, leaving the file's path in file_path. Returns 0; -1 after
+// printing "Not found '<path>'" when the file cannot be opened; -2 with
+// errno set, and the request unchanged, when it cannot be read to its end.
 int headparam(LabelRequest& request);
 
-// value divided by 10 to the power digits, rounded half away from zero.
+// value divided by 10 to the power digits, rounded half away from zero;
+// value itself for 0 digits or fewer, and 0 for more digits than any
+// 32-bit value has.
 int32_t RoundOff(int32_t value, int digits);
 
 // Fills record (zero-filled by the caller) from the geometry, whose
@@ -31,9 +35,8 @@ int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int 
                    int energy_rank, bool energy_given, int st_value, int sd_value);
 
 // Writes the header and the record as <model>/inf/customtape/<label>.bin,
-// replacing the file whole. Returns 0, or -1 after printing
-// "Cannot write '<path>': <reason>".
-int WriteCustomTapeFile(const char* model_name, const char* label_name,
+// replacing the file whole; a failure names the path and the reason.
+StageResult WriteCustomTapeFile(const char* model_name, const char* label_name,
                         const CustomTapeRecord& record);
 
 #endif

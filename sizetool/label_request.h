@@ -8,7 +8,9 @@
 
 constexpr int kPaperTextSize = 2048;     // paths and lines of the paper size tool
 constexpr int kMaxPrinterName = 2048;
-constexpr int kMaxLabelName = 99;
+constexpr int kMaxLabelName = 99;        // -d, and any option value but -P
+// A new label's name: the settings tool's tape list holds no longer one.
+constexpr int kMaxNewLabelName = 32;
 
 struct LabelRequest {
   char file_path[kPaperTextSize];         // path of the file a stage works on

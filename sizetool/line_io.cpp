@@ -9,6 +9,7 @@
 #include "hexdigit.h"
 
 int fread_line_string(char* buffer, int size, FILE* fp) {
+  if (size < 1) return 0;
   int count = 0;
   while (count < size - 1) {
     int c = std::getc(fp);
@@ -45,12 +46,29 @@ int EntryNameLength(const char* entry, int available) {
   return length;
 }
 
-bool LineHolds(const char* line, const char* text) { return std::strstr(line, text) != nullptr; }
+bool LineStartsWith(const char* line, int length, const std::string& prefix) {
+  return length >= 0 && static_cast<size_t>(length) >= prefix.size() &&
+         std::memcmp(line, prefix.data(), prefix.size()) == 0;
+}
+
+bool LineIsOnly(const char* line, int length, const std::string& text) {
+  if (length > 0 && line[length - 1] == '\n') --length;
+  if (length > 0 && line[length - 1] == '\r') --length;
+  size_t matched = 0;
+  for (int i = 0; i < length; ++i) {
+    if (line[i] == ' ' || line[i] == '\t') continue;
+    if (matched == text.size() || line[i] != text[matched]) return false;
+    ++matched;
+  }
+  return matched == text.size();
+}
 
 int Lookup_Label(const char* path, const char* name, char* id) {
   NvPrint("paper_size_tool", "Lookup_Label");
   FILE* fp = std::fopen(path, "r");
-  if (fp == nullptr) return 0;
+  // No file holds no entry; one that is there but cannot be opened is not
+  // taken for an empty one.
+  if (fp == nullptr) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
   size_t wanted = std::strlen(name);
   char line[kPaperTextSize];
   int count;
@@ -74,6 +92,31 @@ int Lookup_Label(const char* path, const char* name, char* id) {
   return -1;
 }
 
+namespace {
+
+// Writes to a new copy and remembers whether its text so far ends a line.
+class CopyWriter {
+ public:
+  explicit CopyWriter(FILE* out) : out_(out) {}
+  void Write(const char* data, int length) {
+    if (length <= 0) return;
+    fwrite_line_string(data, length, out_);
+    atLineStart_ = data[length - 1] == '\n';
+  }
+  // Text the rule adds: on a line of its own.
+  void WriteLines(const std::string& text) {
+    if (text.empty()) return;
+    if (!atLineStart_) Write("\n", 1);
+    Write(text.data(), static_cast<int>(text.size()));
+  }
+
+ private:
+  FILE* out_;
+  bool atLineStart_ = true;
+};
+
+}  // namespace
+
 int RewriteFile(const char* path, const RewriteRule& rule) {
   FILE* in = std::fopen(path, "r");
   if (in == nullptr) return -1;
@@ -85,10 +128,35 @@ int RewriteFile(const char* path, const RewriteRule& rule) {
     errno = error;
     return -1;
   }
-  char line[kPaperTextSize];
-  int count;
+  CopyWriter writer(out);
+  char piece[kPaperTextSize];
+  char next[kPaperTextSize];
+  int changed = 0;
   errno = 0;
-  while ((count = fread_line_string(line, sizeof line, in)) > 0) rule.line(line, count, out);
+  // One piece is read ahead, so that the rule learns whether the first
+  // piece of a line is the whole line.
+  int count = fread_line_string(piece, sizeof piece, in);
+  bool lineStart = true;
+  LineEdit edit;
+  while (count > 0) {
+    const bool endsLine = piece[count - 1] == '\n';
+    const int nextCount = endsLine ? 0 : fread_line_string(next, sizeof next, in);
+    const bool lastPiece = endsLine || nextCount == 0;
+    if (lineStart) {
+      edit = rule.line(piece, count, lastPiece);
+      if (edit.action != LineEdit::kCopy) ++changed;
+      if (edit.action == LineEdit::kReplace) writer.WriteLines(edit.text);
+    }
+    if (edit.action == LineEdit::kCopy) writer.Write(piece, count);
+    if (lastPiece) writer.WriteLines(edit.after);
+    lineStart = lastPiece;
+    if (endsLine) {
+      count = fread_line_string(piece, sizeof piece, in);
+    } else {
+      std::memcpy(piece, next, static_cast<size_t>(nextCount) + 1);
+      count = nextCount;
+    }
+  }
   if (std::ferror(in) != 0) {
     int error = errno != 0 ? errno : EIO;
     std::fclose(in);
@@ -97,6 +165,6 @@ int RewriteFile(const char* path, const RewriteRule& rule) {
     return -1;
   }
   std::fclose(in);
-  if (rule.append) rule.append(out);
-  return replacement.Commit() ? 0 : -1;
+  writer.WriteLines(rule.append);
+  return replacement.Commit() ? changed : -1;
 }

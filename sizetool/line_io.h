@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "label_request.h"
 
 // Reads the next line, newline included, into buffer (size bytes, at most
 // size - 1 of them read) and terminates it. Returns the number of bytes
 // read; 0 at the end of the file or on a read error (ferror tells which).
+// A size below 1 leaves a buffer that has no room at all untouched.
 int fread_line_string(char* buffer, int size, FILE* fp);
 
 // Writes length bytes of data; returns length. Stops when the stream takes
@@ -20,8 +22,8 @@ int fwrite_line_string(const char* data, int length, FILE* fp);
 
 // Finds the entry "<identifier><separator><name>" for name in the file at
 // path and copies the identifier (15 characters and a NUL) to id. Returns
-// 1 found; 0 no such entry or the file cannot be opened (id unchanged);
-// -1 on a read error, with errno set.
+// 1 found; 0 no such entry or no such file (id unchanged); -1 with errno
+// set when the file is there but cannot be opened or read.
 int Lookup_Label(const char* path, const char* name, char* id);
 
 // Reads the name length (two hexadecimal digits) of the entry at entry,
@@ -30,20 +32,38 @@ int Lookup_Label(const char* path, const char* name, char* id);
 // name would reach past the line or the identifier holds a NUL byte.
 int EntryNameLength(const char* entry, int available);
 
-// What a rewrite does with each line read (write it, drop it, or write
-// something else) and what it appends after the last one.
+// What a rewrite does with one line.
+struct LineEdit {
+  enum Action { kCopy, kDrop, kReplace };
+  Action action = kCopy;
+  std::string text;   // kReplace: written in the line's place
+  std::string after;  // written after the line, on a line of its own
+};
+
+// What a rewrite does with each line, and what it appends after the last
+// one, on a line of its own. A line longer than the line buffer comes in
+// pieces: the rule sees its first piece (whole tells whether that is all
+// of it) and its edit holds for the whole line.
 struct RewriteRule {
-  std::function<void(const char* line, int length, FILE* out)> line;
-  std::function<void(FILE* out)> append;
+  std::function<LineEdit(const char* line, int length, bool whole)> line;
+  std::string append;
 };
 
 // Rewrites the file at path through a temporary copy beside it that takes
-// the file's name only when complete and synced, with mode 0666. Returns 0,
-// or -1 with errno set when the file cannot be read or the copy cannot be
-// made; the file is then unchanged and no copy remains.
+// the file's name only when complete and synced, with mode 0666. Text the
+// rule adds starts on a line of its own: a newline goes before it when the
+// text written so far does not end with one. Returns the number of lines
+// the rule dropped or replaced, or -1 with errno set when the file cannot
+// be read or the copy cannot be made; the file is then unchanged and no
+// copy remains.
 int RewriteFile(const char* path, const RewriteRule& rule);
 
-// True when the line (up to its first NUL) holds text.
-bool LineHolds(const char* line, const char* text);
+// True when the line (length bytes, which may hold NUL bytes) begins with
+// prefix.
+bool LineStartsWith(const char* line, int length, const std::string& prefix);
+
+// True when the line, blanks, tabs and its final newline (with a carriage
+// return before it) left out, is text and nothing else.
+bool LineIsOnly(const char* line, int length, const std::string& text);
 
 #endif

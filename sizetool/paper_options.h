@@ -3,6 +3,8 @@
 #ifndef PAPER_OPTIONS_H
 #define PAPER_OPTIONS_H
 
+#include <string>
+
 #include "label_request.h"
 
 // Which options the command line gave.
@@ -18,10 +20,13 @@ struct OptionMarks {
 };
 
 // Reads the pairs argv[1] argv[2], argv[3] argv[4], ... An option is known
-// by its first two characters (three for -st and -sd). Returns false at the
-// first unknown option or refused value; the rest is not looked at.
+// by its first two characters (three for -st and -sd). Numbers are whole
+// texts in the C locale's form: leading blanks, a sign, decimal digits and,
+// for lengths in millimetres, one decimal point; nothing after them.
+// Returns false at the first unknown option or refused value, with problem
+// saying which and why in one line; the rest is not looked at.
 bool ReadOptionPairs(int argc, char** argv, LabelRequest& request, LabelGeometry& geometry,
-                     OptionMarks& marks);
+                     OptionMarks& marks, std::string& problem);
 
 // Integer reading: leading blanks, a sign and decimal digits; 0 without
 // digits; held within the 32-bit range.

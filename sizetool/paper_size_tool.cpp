@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "add_label.h"
 #include "custom_tape_record.h"
@@ -14,50 +17,96 @@
 #include "paper_options.h"
 #include "print_usage.h"
 #include "remove_label.h"
+#include "stage_result.h"
 #include "textcopy.h"
 
 namespace {
 
-constexpr int kFailed = -1;
+constexpr int kStatusDone = 0;
+constexpr int kStatusRefused = 1;
+constexpr int kStatusUsage = 2;
+constexpr int kStatusNoModel = 8;
+constexpr int kStatusFailed = 255;
+
+constexpr char kVersion[] = "nvsizetoollpr 1.1.0";
+
+// The usage text, after one line on standard error saying what is wrong.
+int UsageError(const LabelRequest& request, const std::string& problem) {
+  std::fprintf(stderr, "%s\n", problem.c_str());
+  PrintUsage(request);
+  return kStatusUsage;
+}
+
+// What a request needs and lacks, or "" when it is complete; in the order
+// the decision goes.
+std::string MissingPart(const LabelRequest& request, const OptionMarks& marks) {
+  if (!marks.printer_given) return "-P is required";
+  if (marks.add_requested && marks.delete_requested) return "-d and -n cannot be combined";
+  if (marks.add_requested && !marks.width_given) return "-w is required with -n";
+  if (marks.add_requested && !marks.length_given) return "-h is required with -n";
+  if (!marks.add_requested && !marks.delete_requested) return "-n or -d is required";
+  if (request.media_type == 2 && !marks.mark_given) return "-m is required with -S 2";
+  if (request.media_type == 2 && !marks.mark_offset_given) return "-o is required with -S 2";
+  return "";
+}
+
+// One line on standard error: what the run could not do, and why.
+void ReportFailure(const LabelRequest& request, bool adding, const std::string& why) {
+  std::fprintf(stderr, "Cannot %s label '%s': %s\n", adding ? "add" : "delete",
+               Printable(request.label_name).c_str(), why.c_str());
+}
 
 // Both tools rewrite the model's files: hold the model's lock for the rest
 // of the run. A model without inf/ has nothing to protect; the stages then
 // report the missing files themselves.
-bool LockModel(const char* model) {
-  std::string dir = ModelInfDir(model);
-  if (LockModelDirectory(dir) >= 0 || errno == ENOENT || errno == ENOTDIR) return true;
-  std::printf("Cannot lock '%s': %s\n", dir.c_str(), std::strerror(errno));
-  return false;
+StageResult LockModel(const char* model) {
+  const std::string dir = ModelInfDir(model);
+  if (LockModelDirectory(dir) >= 0) return StageResult::Done();
+  const int error = errno;
+  if (error == ENOENT || error == ENOTDIR) return StageResult::Done();
+  return StageResult::Failed(StageResult::kLock, dir, error);
 }
 
 void PrintFailedHeader() { std::puts("  Error: New custom paper failed.\n"); }
 
 // The label's side margins must keep the print head's printable width on
-// the label. Returns false after printing the allowed range.
-bool MarginsFit(const LabelRequest& request, const LabelGeometry& geometry) {
+// the label. Returns "" when they do, else why not after printing the
+// allowed range. Without a resolution there is no head to check against.
+std::string MarginProblem(const LabelRequest& request, const LabelGeometry& geometry) {
+  if (request.resolution == 0) return "";
   float printable = static_cast<float>(static_cast<double>(request.head_width) /
                                        request.resolution * 25.4);
-  if (!(geometry.width_mm > printable)) return true;  // also when printable is not a number
+  if (!(geometry.width_mm > printable)) return "";  // also when printable is not a number
   float smallest = static_cast<float>((geometry.width_mm - printable) * 0.5);
   float largest = static_cast<float>(smallest + printable * 0.5);
-  if (geometry.left_mm < smallest || geometry.left_mm > largest || geometry.right_mm < smallest ||
-      geometry.right_mm > largest) {
-    PrintFailedHeader();
-    std::puts("  Margin value error:");
-    std::printf("    The Left Margin [-l] / Right Margin [-r] 's range is %.1fmm-%.1fmm\n",
-                smallest, largest);
-    return false;
+  if (geometry.left_mm >= smallest && geometry.left_mm <= largest &&
+      geometry.right_mm >= smallest && geometry.right_mm <= largest) {
+    return "";
   }
-  return true;
+  char range[128];
+  std::snprintf(range, sizeof range, "%.1fmm-%.1fmm", smallest, largest);
+  PrintFailedHeader();
+  std::puts("  Margin value error:");
+  std::printf("    The Left Margin [-l] / Right Margin [-r] 's range is %s\n", range);
+  return std::string("the left and right margins must lie within ") + range;
 }
 
-bool LengthFits(const LabelRequest& request) {
+// The whole millimetres of the length against the medium's minimum.
+std::string LengthProblem(const LabelRequest& request) {
   bool tape = request.media_type == 0;
-  if (tape ? request.length >= 12 : static_cast<double>(request.length) >= 6.4) return true;
+  if (tape ? request.length >= 12 : static_cast<double>(request.length) >= 6.4) return "";
   PrintFailedHeader();
   std::puts("  Ppaer length(-h) is too small:");
   std::puts(tape ? "    The paper minimum length  is 12 mm !!" : "    The paper minimum length is 6.4 mm !!");
-  return false;
+  return std::string("the length must be at least ") + (tape ? "12 mm" : "6.4 mm");
+}
+
+// Whether anything stands at path. When that cannot be told it is taken
+// to be there, so that nothing of an earlier label is ever removed.
+bool Exists(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0) return true;
+  return errno != ENOENT && errno != ENOTDIR;
 }
 
 }  // namespace
@@ -69,54 +118,106 @@ int PaperSizeToolMain(int argc, char** argv) {
   OptionMarks marks;
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
 
-  bool model_found = false;
-  if (argc % 2 == 1) {
-    const char* model = FindPaperModel(program);
-    if (model == nullptr) {
-      std::printf("%s is invalid.\n\n", program);
-      return 0;
+  // Alone on the command line, --version and --help are answered at once.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", kVersion);
+    return kStatusDone;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    if (const char* model = FindPaperModel(program)) {
+      CopyCut(request.model_name, sizeof request.model_name, model);
     }
-    CopyCut(request.model_name, sizeof request.model_name, model);
-    model_found = true;
-  }
-  if (argc > 2 && model_found && !ReadOptionPairs(argc, argv, request, geometry, marks)) {
     PrintUsage(request);
-    return 0;
+    return kStatusDone;
   }
 
-  bool incomplete = !model_found || !marks.printer_given ||
-                    (marks.add_requested &&
-                     (marks.delete_requested || !marks.width_given || !marks.length_given)) ||
-                    (!marks.add_requested && !marks.delete_requested) ||
-                    (request.media_type == 2 && (!marks.mark_given || !marks.mark_offset_given));
-  if (incomplete) {
-    PrintUsage(request);
-    return 0;
+  // The model is looked for only when the options come in complete pairs.
+  if (argc % 2 == 0) {
+    if (argc < 2) {
+      PrintUsage(request);
+      return kStatusDone;
+    }
+    return UsageError(request,
+                      "Missing value after '" + Printable(argv[argc - 1], kMaxLabelName) + "'");
   }
+  const char* model = FindPaperModel(program);
+  if (model == nullptr) {
+    std::printf("%s is invalid.\n\n", program);
+    std::fprintf(stderr, "No printer model code in the program name '%s'\n",
+                 Printable(program).c_str());
+    return kStatusNoModel;
+  }
+  CopyCut(request.model_name, sizeof request.model_name, model);
+  if (argc == 1) {
+    PrintUsage(request);
+    return kStatusDone;
+  }
+  std::string problem;
+  if (!ReadOptionPairs(argc, argv, request, geometry, marks, problem)) {
+    return UsageError(request, problem);
+  }
+  problem = MissingPart(request, marks);
+  if (!problem.empty()) return UsageError(request, problem);
 
-  if (!LockModel(request.model_name)) return kFailed;
-  headparam(request);
   const bool adding = marks.add_requested;
-  if (adding && (!MarginsFit(request, geometry) || !LengthFits(request))) return 0;
+  const StageResult locked = LockModel(request.model_name);
+  if (locked.failed()) {
+    ReportFailure(request, adding, DescribeFailure(locked));
+    return kStatusFailed;
+  }
+  if (headparam(request) == -2) {
+    const int error = errno;
+    ReportFailure(request, adding,
+                  DescribeFailure(StageResult::Failed(StageResult::kFile, request.file_path, error)));
+    return kStatusFailed;
+  }
+  if (adding) {
+    std::string refused = MarginProblem(request, geometry);
+    if (refused.empty()) refused = LengthProblem(request);
+    if (!refused.empty()) {
+      ReportFailure(request, adding, refused);
+      return kStatusRefused;
+    }
+  }
 
   geometry.resolution = request.resolution;
   geometry.head_width = request.head_width;
   CustomTapeRecord record = {};
   MakeCustomTape(record, geometry, request.media_type, request.energy_rank, marks.energy_given,
                  request.st_value, request.sd_value);
-  // A label without its media record must not pass for a complete one.
-  int status = 0;
-  if (adding && WriteCustomTapeFile(request.model_name, request.label_name, record) != 0) {
-    status = kFailed;
+  // A label without its media record must not pass for a complete one; the
+  // label is still recorded, as the rest of the run does not depend on it.
+  int status = kStatusDone;
+  bool tapeWritten = false;
+  bool tapeExisted = true;
+  std::string tapePath;
+  if (adding) {
+    tapePath = CustomTapeFilePath(request.model_name, request.label_name);
+    tapeExisted = Exists(tapePath);
+    const StageResult tape = WriteCustomTapeFile(request.model_name, request.label_name, record);
+    if (tape.failed()) {
+      ReportFailure(request, adding, DescribeFailure(tape));
+      status = kStatusFailed;
+    } else {
+      tapeWritten = true;
+    }
   }
 
-  int removed = RemoveLabel(request, geometry);
-  if (removed == kLabelFileFailed) {
-    std::printf("%s\n", std::strerror(errno));
-    return kFailed;
+  StageResult result = RemoveLabel(request, geometry);
+  if (adding && !result.failed()) result = AddLabel(request, geometry);
+  if (result.failed()) {
+    ReportFailure(request, adding, DescribeFailure(result));
+    // The media record of a label that was not made goes again, unless it
+    // took the place of an earlier label's.
+    if (tapeWritten && !tapeExisted && unlink(tapePath.c_str()) != 0 && errno != ENOENT) {
+      ReportFailure(request, adding,
+                    DescribeFailure(StageResult::Failed(StageResult::kRemoveFile, tapePath, errno)));
+    }
+    return kStatusFailed;
   }
-  if (removed == kLabelSiblingFailed) return kFailed;
-  if (!adding) return status;
-  if (AddLabel(request, geometry) != kLabelDone) return kFailed;
+  if (!adding && result.outcome == StageResult::kNotFound) {
+    std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
+    return kStatusRefused;
+  }
   return status;
 }

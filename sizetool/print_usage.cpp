@@ -23,7 +23,7 @@ void PrintUsage(LabelRequest request) {
   std::printf(" Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=%d "
               "bytes) -w Media Width(unit:mm) -h Media Height(unit:mm)]/[-d delete Label Format "
               "Name]\n",
-              kMaxLabelName);
+              kMaxNewLabelName);
   std::puts(" For example:");
   std::puts(" 1. Add a new Label Format with \"New Label Format\" name and 30mm width and 30mm "
             "length and 3mm label gap:");

@@ -1,6 +1,7 @@
 #include "remove_label.h"
 
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "customtape.h"
@@ -11,27 +12,37 @@
 
 namespace {
 
-// Rewrites the file at request.file_path without the lines that hold id.
-int DropLinesHolding(const LabelRequest& request, const char* id) {
+StageResult FileFailure(const std::string& path) {
+  return StageResult::Failed(StageResult::kFile, path, errno);
+}
+
+// Drops the lines that begin with prefix (the label's identifier and the
+// character that follows it in that file). The number of lines dropped, or
+// -1 with errno set.
+int DropLinesBeginningWith(const LabelRequest& request, const std::string& prefix) {
   RewriteRule rule;
-  rule.line = [id](const char* line, int length, FILE* out) {
-    if (!LineHolds(line, id)) fwrite_line_string(line, length, out);
+  rule.line = [&prefix](const char* line, int length, bool) {
+    LineEdit edit;
+    if (LineStartsWith(line, length, prefix)) edit.action = LineEdit::kDrop;
+    return edit;
   };
   return RewriteFile(request.file_path, rule);
 }
 
 // The settings file names the label as its media size: fall back to a
-// built-in size.
-int ResetMediaSize(const LabelRequest& request, const char* id) {
+// built-in size. Blanks and tabs do not count, as for the settings tool.
+int ResetMediaSize(const LabelRequest& request, const std::string& id) {
+  const std::string named = "MediaSize=" + id;
   RewriteRule rule;
-  rule.line = [id](const char* line, int length, FILE* out) {
-    if (LineHolds(line, id)) {
+  rule.line = [&named](const char* line, int length, bool whole) {
+    LineEdit edit;
+    if (whole && LineIsOnly(line, length, named)) {
+      edit.action = LineEdit::kReplace;
       char replacement[64];
-      int count = std::snprintf(replacement, sizeof replacement, "MediaSize=%s\n", "80X1");
-      fwrite_line_string(replacement, count, out);
-    } else {
-      fwrite_line_string(line, length, out);
+      std::snprintf(replacement, sizeof replacement, "MediaSize=%s\n", "80X1");
+      edit.text = replacement;
     }
+    return edit;
   };
   return RewriteFile(request.file_path, rule);
 }
@@ -42,36 +53,39 @@ int Lookup(LabelRequest& request, const std::string& path, char* id) {
   return Lookup_Label(request.file_path, request.label_name, id);
 }
 
-int Rewrite(LabelRequest& request, const std::string& path,
-            int (*rewrite)(const LabelRequest&, const char*), const char* id) {
-  if (!SetFilePath(request, path)) return -1;
-  return rewrite(request, id);
-}
-
 }  // namespace
 
-int RemoveLabel(LabelRequest request, LabelGeometry) {
+StageResult RemoveLabel(LabelRequest request, LabelGeometry) {
   NvPrint("paper_size_tool", "RemoveLabel");
   const std::string model = request.model_name;
-  if (!RunSiblingTool(SiblingToolPath(model),
-                      {"-P", request.printer_name, "-d", request.label_name, "-show", "1"})) {
-    return kLabelSiblingFailed;
-  }
-  char id[kLabelIdLength + 1] = "";
-  int found = Lookup(request, FunctionFilePath(model), id);
-  if (found <= 0) return found == 0 ? kLabelNotFound : kLabelFileFailed;
-  if (Rewrite(request, FunctionFilePath(model), DropLinesHolding, id) != 0) return kLabelFileFailed;
+  StageResult sibling = RunSiblingTool(
+      SiblingToolPath(model), {"-P", request.printer_name, "-d", request.label_name, "-show", "1"});
+  if (sibling.failed()) return sibling;
 
-  // The paper information file's identifier is the one the geometry files use.
-  found = Lookup(request, PaperInfoFilePath(model), id);
-  if (found <= 0) return found == 0 ? kLabelNotFound : kLabelFileFailed;
-  if (Rewrite(request, PaperInfoFilePath(model), DropLinesHolding, id) != 0) return kLabelFileFailed;
-  if (Rewrite(request, SettingsFilePath(model), ResetMediaSize, id) != 0) return kLabelFileFailed;
-  if (Rewrite(request, ImagingAreaFilePath(model), DropLinesHolding, id) != 0) {
-    return kLabelFileFailed;
+  char id[kLabelIdLength + 1] = "";
+  const std::string func = FunctionFilePath(model);
+  int found = Lookup(request, func, id);
+  if (found < 0) return FileFailure(func);
+  if (found == 0) return StageResult::NotFound();
+  int dropped = DropLinesBeginningWith(request, std::string(id) + "/");
+  if (dropped < 0) return FileFailure(func);
+  // The name stands only on a line that is no entry (a comment, say).
+  if (dropped == 0) return StageResult::NotFound();
+
+  // The paper information file's identifier is the one the later files use.
+  const std::string paperInfo = PaperInfoFilePath(model);
+  found = Lookup(request, paperInfo, id);
+  if (found < 0) return FileFailure(paperInfo);
+  if (found == 0) return StageResult::Done();
+  if (DropLinesBeginningWith(request, std::string(id) + "/") < 0) return FileFailure(paperInfo);
+  const std::string settings = SettingsFilePath(model);
+  if (!SetFilePath(request, settings) || ResetMediaSize(request, id) < 0) {
+    return FileFailure(settings);
   }
-  if (Rewrite(request, PaperDimensionFilePath(model), DropLinesHolding, id) != 0) {
-    return kLabelFileFailed;
+  for (const std::string& path : {ImagingAreaFilePath(model), PaperDimensionFilePath(model)}) {
+    if (!SetFilePath(request, path) || DropLinesBeginningWith(request, std::string(id) + ":") < 0) {
+      return FileFailure(path);
+    }
   }
-  return kLabelDone;
+  return StageResult::Done();
 }

@@ -3,17 +3,17 @@
 #define REMOVE_LABEL_H
 
 #include "label_request.h"
-
-constexpr int kLabelDone = 0;
-constexpr int kLabelNotFound = 1;
-constexpr int kLabelFileFailed = -1;     // errno tells why
-constexpr int kLabelSiblingFailed = -2;
+#include "stage_result.h"
 
 // Asks the sibling tool to delete the label, then drops the label's lines
-// from the function file and the paper information file, resets a settings
-// line that names it to "MediaSize=80X1", and drops its imaging-area and
-// paper-dimension lines. Returns 0 done, 1 no such label, -1 a file could
-// not be rewritten, -2 the sibling tool failed.
-int RemoveLabel(LabelRequest request, LabelGeometry geometry);
+// from the function file and the paper information file (those that begin
+// with its identifier and "/"), resets the settings file's media size when
+// it is the label's identifier to "MediaSize=80X1", and drops its
+// imaging-area and paper-dimension lines (those that begin with the
+// identifier and ":"). Not found when the function file has no entry for
+// the name; done when the entry was dropped, also when the paper
+// information file has no line for it (the later files then stay as they
+// are). A failure names the sibling's or the file's failure.
+StageResult RemoveLabel(LabelRequest request, LabelGeometry geometry);
 
 #endif

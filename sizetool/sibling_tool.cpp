@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-bool RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
+StageResult RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
                     const std::vector<std::pair<std::string, std::string>>& env) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -34,12 +34,17 @@ bool RunSiblingTool(const std::string& path, const std::vector<std::string>& arg
   // What the tool has printed so far comes before what the sibling prints.
   std::fflush(stdout);
   pid_t pid;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
-    return false;
-  }
+  int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+  if (error != 0) return StageResult::Failed(StageResult::kStartProgram, path, error);
   int status;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+    if (errno != EINTR) return StageResult::Failed(StageResult::kWaitProgram, path, errno);
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFSIGNALED(status)) {
+    return StageResult::Failed(StageResult::kProgramSignal, path, WTERMSIG(status));
+  }
+  if (WEXITSTATUS(status) != 0) {
+    return StageResult::Failed(StageResult::kProgramStatus, path, WEXITSTATUS(status));
+  }
+  return StageResult::Done();
 }

@@ -113,7 +113,7 @@ TEST_F(SizeAddTest, IdentifierCarriesNameLengthWidthAndLength) {
   };
   const std::vector<IdCase> cases = {
       {"A", "1", "7", 1, 7},
-      {std::string(99, 'x'), "255", "4100", 255, 4100},
+      {std::string(32, 'x'), "255", "4100", 255, 4100},
       {"Wide", "300", "20", 300, 20},
       {"Mid", "16.9", "4095", 16, 4095},
       {"A\tB:C \"d\" 'e'; $(x) *", "62", "100", 62, 100},
@@ -138,25 +138,36 @@ TEST_F(SizeAddTest, IdentifierCarriesNameLengthWidthAndLength) {
   }
 }
 
-// The entry follows every line that holds "[CustomTape]", exactly after
-// its last byte; geometry lines follow the last byte of their files.
-TEST_F(SizeAddTest, EntryAndLinesGoWhereTheFilesSayWithoutAddedLineFeeds) {
+// The entry goes right after each "[CustomTape]" section header line and
+// nowhere else; what the run adds starts on a line of its own, also after
+// a last line without newline.
+TEST_F(SizeAddTest, EntryAndLinesGoWhereTheFilesSay) {
   struct PlaceCase {
     std::string func;
     std::string paperInf;
     std::string funcAfter;  // with "@" for the new entry
     std::string paperInfAfter;  // with "@" for the new line
   };
+  const std::string longComment = "#" + std::string(2046, 'x') + "[CustomTape]\n";
   const std::vector<PlaceCase> cases = {
       {"[CustomTape]\nNvL053C028A1B2C/Other\n# [CustomTape] again\n", "50X1:\t590\t0\n",
-       "[CustomTape]\n@NvL053C028A1B2C/Other\n# [CustomTape] again\n@", "50X1:\t590\t0\n@"},
-      {"[SelectionItem]\n[CustomTape]", "50X1:\t590\t0", "[SelectionItem]\n[CustomTape]@",
-       "50X1:\t590\t0@"},
+       "[CustomTape]\n@NvL053C028A1B2C/Other\n# [CustomTape] again\n", "50X1:\t590\t0\n@"},
+      {"[SelectionItem]\n[CustomTape]", "50X1:\t590\t0", "[SelectionItem]\n[CustomTape]\n@",
+       "50X1:\t590\t0\n@"},
       {"[SelectionItem]\nNvL053C028A1B2C/Other\n", "", "[SelectionItem]\nNvL053C028A1B2C/Other\n",
        "@"},
+      // A label named like the header is no header.
+      {"[CustomTape]\nNvL0C3C028A1B2C/[CustomTape]\n", "",
+       "[CustomTape]\n@NvL0C3C028A1B2C/[CustomTape]\n", "@"},
+      // Blanks, tabs and a carriage return do not count, as for the
+      // settings tool; two headers get an entry each.
+      {" [Custom\tTape] \r\n[SelectionItem]\n[CustomTape]\n", "",
+       " [Custom\tTape] \r\n@[SelectionItem]\n[CustomTape]\n@", "@"},
+      // A line longer than the line buffer is one line, whatever its end holds.
+      {longComment + "[CustomTape]\n", "", longComment + "[CustomTape]\n@", "@"},
   };
   for (const PlaceCase& c : cases) {
-    SCOPED_TRACE(c.func);
+    SCOPED_TRACE(c.func.substr(0, 60));
     ResetStandardFiles();
     tree.Write(FuncFile(), c.func);
     tree.Write(PaperInfFile(), c.paperInf);
@@ -164,6 +175,7 @@ TEST_F(SizeAddTest, EntryAndLinesGoWhereTheFilesSayWithoutAddedLineFeeds) {
     RunResult result = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
     const std::vector<Call> calls = SiblingCalls();
     ASSERT_EQ(calls.size(), 2u);
     const std::string id = SpecIdOf(calls[1]);
@@ -175,15 +187,35 @@ TEST_F(SizeAddTest, EntryAndLinesGoWhereTheFilesSayWithoutAddedLineFeeds) {
     };
     EXPECT_EQ(tree.Read(FuncFile()), fill(c.funcAfter, id + "/Tag\n"));
     EXPECT_EQ(tree.Read(PaperInfFile()), fill(c.paperInfAfter, id + "/Tag:\t354\t354\n"));
-    EXPECT_EQ(tree.Read(ImagingFile()), "50X1:\t4.25" + id + ":\t0.00\t0.00\t85.04\t85.04\n");
+    EXPECT_EQ(tree.Read(ImagingFile()), "50X1:\t4.25\n" + id + ":\t0.00\t0.00\t85.04\t85.04\n");
     EXPECT_EQ(tree.Mode(FuncFile()), 0666u);
   }
 }
 
+// Adding labels one after the other, one of them named like the header:
+// each entry stands once, and a deletion takes exactly its own lines.
+TEST_F(SizeAddTest, EveryAdditionWritesItsEntryOnce) {
+  WriteStandardFiles();
+  for (const std::string name : {"[CustomTape]", "Second", "Third"}) {
+    RunResult result = Run({"-P", "q", "-n", name, "-w", "30", "-h", "30"});
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  const std::string func = tree.Read(FuncFile());
+  for (const std::string name : {"/[CustomTape]\n", "/Second\n", "/Third\n", "/Other\n"}) {
+    size_t at = func.find(name);
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_EQ(func.find(name, at + 1), std::string::npos) << name << " twice in\n" << func;
+  }
+  RunResult removed = Run({"-P", "q", "-d", "[CustomTape]"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(tree.Read(FuncFile()).find("/[CustomTape]"), std::string::npos);
+  EXPECT_NE(tree.Read(FuncFile()).find("/Second\n"), std::string::npos);
+}
+
 // The four files are written in a fixed order; one that is missing or
-// cannot be read ends the addition there with status 255 and no message
-// of the flow's own. Those before it hold the label, it and those after
-// it are untouched.
+// cannot be read ends the addition there with status 255 and a line that
+// names it. Those before it hold the label, it and those after it are
+// untouched, and the media record written for the new label goes again.
 TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
   for (size_t broken = 0; broken < 4; ++broken) {
     for (bool directory : {false, true}) {
@@ -195,13 +227,16 @@ TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
       unlink(tree.Path(order[broken]).c_str());
       if (directory) tree.MakeDir(order[broken]);
 
-      // An unreadable function file already stops the removal's lookup,
-      // which reports the error itself; the addition is not tried.
+      // An unreadable function file already stops the removal's lookup; the
+      // addition is not tried.
       const bool inRemoval = broken == 0 && directory;
       RunResult result = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
       EXPECT_EQ(result.status, 255);
-      EXPECT_EQ(result.out, inRemoval ? "Is a directory\n" : "");
-      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                FailureLine(true, "Tag",
+                        tree.Path(order[broken]) +
+                            (directory ? ": Is a directory" : ": No such file or directory")));
       const std::vector<Call> calls = SiblingCalls();
       ASSERT_EQ(calls.size(), inRemoval ? 1u : 2u);
       const std::string id = inRemoval ? "" : SpecIdOf(calls[1]);
@@ -216,7 +251,7 @@ TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
         EXPECT_EQ(tree.Mode(order[i]), i < broken ? 0666u : 0644u);
       }
       EXPECT_EQ(tree.Read(RcFile()), kSizeRc);
-      EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
+      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
       if (directory) {
         EXPECT_EQ(tree.List(order[broken]), std::vector<std::string>{});
         ExpectNoStrayFiles();

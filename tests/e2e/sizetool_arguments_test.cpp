@@ -25,24 +25,48 @@ TEST_F(SizeArgumentsTest, ProgramNameWithoutModelCodeIsInvalidWhenPairsAreComple
     for (const Args& args : {Args{}, Args{"-P", "q"}, Args{"-P", "q", "-d", "Other"}}) {
       SCOPED_TRACE(program + " with " + std::to_string(args.size()) + " arguments");
       RunResult result = RunAs(program, args);
-      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.status, 8);
       EXPECT_EQ(result.out, program + " is invalid.\n\n");
-      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.err, "No printer model code in the program name '" + program + "'\n");
     }
   }
   ExpectNothingDone(before);
 }
 
-// With an even count the model is never looked for, whatever the name.
-TEST_F(SizeArgumentsTest, IncompletePairGivesUsageWithoutModel) {
+// With an even count the model is never looked for, whatever the name: the
+// word without its value is named, and the usage has no model.
+TEST_F(SizeArgumentsTest, IncompletePairIsAUsageErrorWithoutModel) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
   for (const std::string& program : {Program(), std::string("nvsizetoollpr_foo")}) {
-    for (const Args& args : {Args{"-P"}, Args{"-P", "q", "-d"}, Args{"-P", "q", "-d", "Other", "-w"}}) {
+    for (const Args& args : {Args{"-P"}, Args{"-P", "q", "-d"}, Args{"-P", "q", "-d", "Other", "-w"},
+                             Args{"-P", "q", "--help"}, Args{"-P", "q", "two\nlines"}}) {
       SCOPED_TRACE(program + " with " + std::to_string(args.size()) + " arguments");
-      ExpectUsage(RunAs(program, args), "", "");
+      std::string last = args.back();
+      if (last == "two\nlines") last = "two\\nlines";
+      ExpectUsageError(RunAs(program, args), "", "", "Missing value after '" + last + "'");
     }
   }
+  ExpectNothingDone(before);
+}
+
+// Alone on the command line, --help and --version answer whatever the
+// program name; anywhere else they are unknown options.
+TEST_F(SizeArgumentsTest, HelpAndVersionStandAlone) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  ExpectUsage(Run({"--help"}), model, "KL6112A");
+  ExpectUsage(RunAs("nvsizetoollpr_foo", {"--help"}), "", "");
+  for (const std::string& program : {Program(), std::string("nvsizetoollpr_foo")}) {
+    RunResult version = RunAs(program, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "nvsizetoollpr 1.1.0\n");
+    EXPECT_EQ(version.err, "");
+  }
+  ExpectUsageError(Run({"--help", "1"}), model, "KL6112A", "Unknown option '--help'");
+  ExpectUsageError(Run({"-P", "q", "--version", "1"}), model, "KL6112A",
+                   "Unknown option '--version'");
+  ExpectUsageError(Run({"-help", "x"}), model, "KL6112A", "-h: 'x' is not a number");
   ExpectNothingDone(before);
 }
 
@@ -101,54 +125,78 @@ TEST_F(SizeArgumentsTest, OptionWordsAreKnownByTheirFirstCharacters) {
   EXPECT_EQ(tape[130], 2);                        // -sd 2
 }
 
-TEST_F(SizeArgumentsTest, UnknownOptionWordGivesUsageAndDoesNothing) {
+TEST_F(SizeArgumentsTest, UnknownOptionWordIsAUsageErrorAndDoesNothing) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
   for (const std::string word : {"-s", "-x", "P", "--P", "-", "-N", "-D"}) {
     SCOPED_TRACE(word);
-    ExpectUsage(Run({"-P", "q", "-d", "Other", word, "1"}), model, "KL6112A");
+    ExpectUsageError(Run({"-P", "q", "-d", "Other", word, "1"}), model, "KL6112A",
+                     "Unknown option '" + word + "'");
   }
   ExpectNothingDone(before);
 }
 
-// Each value is checked as it is read; a refused one ends the run in the
-// usage text before anything is touched.
-TEST_F(SizeArgumentsTest, ValuesOutsideTheirRangeGiveUsageAndDoNothing) {
+// Each value is checked as it is read; a refused one ends the run with a
+// usage error that names the option, before anything is touched.
+TEST_F(SizeArgumentsTest, ValuesOutsideTheirRangeAreUsageErrorsAndDoNothing) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
-  const Args add = {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"};
-  const std::vector<Args> refused = {
-      {"-P", "", "-n", "Tag", "-w", "30", "-h", "30"},
-      {"-P", std::string(2049, 'p'), "-n", "Tag", "-w", "30", "-h", "30"},
-      {"-P", "q", "-n", "", "-w", "30", "-h", "30"},
-      {"-P", "q", "-n", std::string(100, 'n'), "-w", "30", "-h", "30"},
-      {"-P", "q", "-n", "a/b", "-w", "30", "-h", "30"},
-      {"-P", "q", "-n", "/", "-w", "30", "-h", "30"},
-      {"-P", "q", "-n", "two\nlines", "-w", "30", "-h", "30"},
-      {"-P", "q", "-d", ""},
-      {"-P", "q", "-d", std::string(100, 'd')},
-      {"-P", "q", "-n", "Tag", "-w", "0.9", "-h", "30"},
-      {"-P", "q", "-n", "Tag", "-w", "wide", "-h", "30"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "0"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "-30"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-g", "-0.5"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-t", "-1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-b", "-1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "-0.1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-r", "-1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-e", "-1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "3"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "259"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-sd", "127"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "-1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "-1", "-o", "1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "1", "-o", "-1"},
-      // Later pairs are not looked at: the valid request after it is ignored.
-      {"-P", "q", "-n", "Tag", "-w", "0", "-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+  struct RefusedCase {
+    Args args;
+    std::string problem;
   };
-  for (const Args& args : refused) {
-    SCOPED_TRACE(::testing::PrintToString(args).substr(0, 200));
-    ExpectUsage(Run(args), model, "KL6112A");
+  const std::vector<RefusedCase> refused = {
+      {{"-P", "", "-n", "Tag", "-w", "30", "-h", "30"}, "-P: the value is empty"},
+      {{"-P", std::string(2049, 'p'), "-n", "Tag", "-w", "30", "-h", "30"},
+       "-P: a printer name has at most 2048 bytes"},
+      {{"-P", "q", "-n", "", "-w", "30", "-h", "30"}, "-n: the value is empty"},
+      {{"-P", "q", "-n", std::string(33, 'n'), "-w", "30", "-h", "30"},
+       "-n: a label name has at most 32 bytes"},
+      {{"-P", "q", "-n", std::string(100, 'n'), "-w", "30", "-h", "30"},
+       "-n: a label name has at most 32 bytes"},
+      {{"-P", "q", "-n", "a/b", "-w", "30", "-h", "30"},
+       "-n: a label name cannot hold \"/\" or a line feed"},
+      {{"-P", "q", "-n", "two\nlines", "-w", "30", "-h", "30"},
+       "-n: a label name cannot hold \"/\" or a line feed"},
+      {{"-P", "q", "-d", ""}, "-d: the value is empty"},
+      {{"-P", "q", "-d", std::string(100, 'd')}, "-d: a label name has at most 99 bytes"},
+      {{"-P", "q", "-n", "Tag", "-w", "0.9", "-h", "30"}, "-w: '0.9' is less than 1 mm"},
+      {{"-P", "q", "-n", "Tag", "-w", "wide", "-h", "30"}, "-w: 'wide' is not a number"},
+      {{"-P", "q", "-n", "Tag", "-w", "50,5", "-h", "30"}, "-w: '50,5' is not a number"},
+      {{"-P", "q", "-n", "Tag", "-w", "12mm", "-h", "30"}, "-w: '12mm' is not a number"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "1e3"}, "-h: '1e3' is not a number"},
+      {{"-P", "q", "-n", "Tag", "-w", "30 ", "-h", "30"}, "-w: '30 ' is not a number"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "0"}, "-h: '0' is less than 1 mm"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "-30"}, "-h: '-30' is less than 1 mm"},
+      {{"-P", "q", "-n", "Tag", "-w", "4294967326", "-h", "30"},
+       "-w: '4294967326' is out of range"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-g", "-0.5"}, "-g: '-0.5' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-g", "3\t"}, "-g: '3\\t' is not a number"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-t", "-1"}, "-t: '-1' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-b", "-1"}, "-b: '-1' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "-0.1"}, "-l: '-0.1' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1,5"}, "-l: '1,5' is not a number"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-r", "-1"}, "-r: '-1' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-e", "-1"}, "-e: '-1' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-e", "7.5"},
+       "-e: '7.5' is not a whole number"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "3"}, "-st: '3' gives a byte above 2"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "259"},
+       "-st: '259' gives a byte above 2"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-sd", "127"},
+       "-sd: '127' gives a byte above 2"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "-1"}, "-S: '-1' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "-1", "-o", "1"},
+       "-m: '-1' is negative"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "1", "-o", "-1"},
+       "-o: '-1' is negative"},
+      // Later pairs are not looked at: the valid request after it is ignored.
+      {{"-P", "q", "-n", "Tag", "-w", "0", "-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+       "-w: '0' is less than 1 mm"},
+  };
+  for (const RefusedCase& c : refused) {
+    SCOPED_TRACE(::testing::PrintToString(c.args).substr(0, 200));
+    ExpectUsageError(Run(c.args), model, "KL6112A", c.problem);
   }
   ExpectNothingDone(before);
 }
@@ -158,7 +206,7 @@ TEST_F(SizeArgumentsTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
     Args args;
     Call removal;  // the sibling's first call
   };
-  const std::string longName(99, 'n');
+  const std::string longName(32, 'n');
   const std::string longPrinter(2048, 'p');
   const std::vector<AcceptedCase> cases = {
       {{"-P", "q", "-n", longName, "-w", "30", "-h", "30"}, RemoveCall("q", longName)},
@@ -167,6 +215,10 @@ TEST_F(SizeArgumentsTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
        RemoveCall("q", "Tag")},
       {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "2", "-sd", "-128", "-e", "0",
         "-g", "0", "-S", "5"},
+       RemoveCall("q", "Tag")},
+      // Numbers in every form of the C locale: blanks before, a sign, a
+      // point with or without digits on either side.
+      {{"-P", "q", "-n", "Tag", "-w", " +30.", "-h", "\t30", "-g", ".5", "-l", "-0", "-e", "+7"},
        RemoveCall("q", "Tag")},
       // Tabs, colons and other bytes but "/" and line feed are kept.
       {{"-P", "q", "-n", "A\tB:C \"d\" 'e';", "-w", "30", "-h", "30"},
@@ -203,26 +255,34 @@ TEST_F(SizeArgumentsTest, LaterPairReplacesTheEarlierValue) {
   EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
 }
 
-TEST_F(SizeArgumentsTest, IncompleteRequestsGiveUsageAndDoNothing) {
+TEST_F(SizeArgumentsTest, IncompleteRequestsAreUsageErrorsAndDoNothing) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
-  const std::vector<Args> incomplete = {
-      {},
-      {"-n", "Tag", "-w", "30", "-h", "30"},
-      {"-P", "q"},
-      {"-P", "q", "-w", "30", "-h", "30"},
-      {"-P", "q", "-n", "Tag", "-d", "Tag", "-w", "30", "-h", "30"},
-      {"-P", "q", "-d", "Other", "-n", "Other", "-w", "30", "-h", "30"},
-      {"-P", "q", "-n", "Tag", "-h", "30"},
-      {"-P", "q", "-n", "Tag", "-w", "30"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "1"},
-      {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-o", "1"},
-      {"-P", "q", "-d", "Other", "-S", "2"},
+  struct IncompleteCase {
+    Args args;
+    std::string problem;
   };
-  for (const Args& args : incomplete) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    ExpectUsage(Run(args), model, "KL6112A");
+  const std::vector<IncompleteCase> incomplete = {
+      {{"-n", "Tag", "-w", "30", "-h", "30"}, "-P is required"},
+      {{"-P", "q"}, "-n or -d is required"},
+      {{"-P", "q", "-w", "30", "-h", "30"}, "-n or -d is required"},
+      {{"-P", "q", "-n", "Tag", "-d", "Tag", "-w", "30", "-h", "30"}, "-d and -n cannot be combined"},
+      {{"-P", "q", "-d", "Other", "-n", "Other", "-w", "30", "-h", "30"},
+       "-d and -n cannot be combined"},
+      {{"-P", "q", "-n", "Tag", "-h", "30"}, "-w is required with -n"},
+      {{"-P", "q", "-n", "Tag", "-w", "30"}, "-h is required with -n"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-m", "1"},
+       "-o is required with -S 2"},
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "2", "-o", "1"},
+       "-m is required with -S 2"},
+      {{"-P", "q", "-d", "Other", "-S", "2"}, "-m is required with -S 2"},
+  };
+  for (const IncompleteCase& c : incomplete) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ExpectUsageError(Run(c.args), model, "KL6112A", c.problem);
   }
+  // No argument at all asks for the usage text.
+  ExpectUsage(Run({}), model, "KL6112A");
   ExpectNothingDone(before);
 }
 
@@ -231,17 +291,19 @@ TEST_F(SizeArgumentsTest, IncompleteRequestsGiveUsageAndDoNothing) {
 TEST_F(SizeArgumentsTest, RequestsThatPassTheDecisionAreCarriedOut) {
   WriteStandardFiles();
   RunResult removal = Run({"-P", "q", "-d", "Nobody", "-S", "2", "-m", "1", "-o", "1"});
-  EXPECT_EQ(removal.status, 0);
+  EXPECT_EQ(removal.status, 1);
   EXPECT_EQ(removal.out, "");
+  EXPECT_EQ(removal.err, "No custom label named 'Nobody'\n");
   EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Nobody")});
 
   // Without -h the length is 0 and the minimum length check refuses it.
   RunResult addition = Run({"-P", "q", "-n", "Tag", "-w", "30", "-t", "1"});
-  EXPECT_EQ(addition.status, 0);
+  EXPECT_EQ(addition.status, 1);
   EXPECT_EQ(addition.out,
             "  Error: New custom paper failed.\n\n"
             "  Ppaer length(-h) is too small:\n"
             "    The paper minimum length  is 12 mm !!\n");
+  EXPECT_EQ(addition.err, FailureLine(true, "Tag", "the length must be at least 12 mm"));
   EXPECT_EQ(SiblingCalls().size(), 1u);
 }
 

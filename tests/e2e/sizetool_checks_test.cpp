@@ -33,7 +33,7 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
   struct MarginCase {
     std::string rc;
     Args geometry;
-    std::string out;  // "" when accepted
+    std::string range;  // "" when accepted
   };
   // 400 dots at 254 dots per inch: 40 mm printable.
   const std::string exact = "[kl6112a]\nResolution=254\nHeadwidth=400\n";
@@ -42,16 +42,20 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
   const std::vector<MarginCase> cases = {
       {exact, {"-w", "50", "-l", "5", "-r", "5"}, ""},
       {exact, {"-w", "50", "-l", "25", "-r", "25"}, ""},
-      {exact, {"-w", "50", "-l", "4.9", "-r", "5"}, MarginError("5.0mm-25.0mm")},
-      {exact, {"-w", "50", "-l", "25.1", "-r", "5"}, MarginError("5.0mm-25.0mm")},
-      {exact, {"-w", "50", "-l", "5", "-r", "4.99"}, MarginError("5.0mm-25.0mm")},
-      {exact, {"-w", "50", "-l", "5", "-r", "25.5"}, MarginError("5.0mm-25.0mm")},
+      {exact, {"-w", "50", "-l", "4.9", "-r", "5"}, "5.0mm-25.0mm"},
+      {exact, {"-w", "50", "-l", "25.1", "-r", "5"}, "5.0mm-25.0mm"},
+      {exact, {"-w", "50", "-l", "5", "-r", "4.99"}, "5.0mm-25.0mm"},
+      {exact, {"-w", "50", "-l", "5", "-r", "25.5"}, "5.0mm-25.0mm"},
       // No wider than the printable width: no check at all.
       {exact, {"-w", "40", "-l", "0", "-r", "39"}, ""},
-      {odd, {"-w", "62", "-l", "1", "-r", "10"}, MarginError("7.0mm-31.0mm")},
+      {odd, {"-w", "62", "-l", "1", "-r", "10"}, "7.0mm-31.0mm"},
       {odd, {"-w", "62", "-l", "10", "-r", "10"}, ""},
       // The margin check comes before the length check.
-      {exact, {"-w", "50", "-l", "1", "-r", "1", "-h", "3"}, MarginError("5.0mm-25.0mm")},
+      {exact, {"-w", "50", "-l", "1", "-r", "1", "-h", "3"}, "5.0mm-25.0mm"},
+      // Without a resolution there is no head to check against, whatever
+      // its width.
+      {"[kl6112a]\nHeadwidth=-720\n", {"-w", "50", "-l", "0", "-r", "0"}, ""},
+      {"[kl6112a]\nResolution=0\nHeadwidth=400\n", {"-w", "50", "-l", "0", "-r", "0"}, ""},
   };
   for (const MarginCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.geometry));
@@ -61,13 +65,17 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
     Args args = {"-P", "q", "-n", "Tag", "-h", "30"};
     args.insert(args.end(), c.geometry.begin(), c.geometry.end());
     RunResult result = Run(args);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
-    if (c.out.empty()) {
+    if (c.range.empty()) {
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "");
       EXPECT_EQ(SiblingCalls().size(), 2u);
       EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
     } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, MarginError(c.range));
+      EXPECT_EQ(result.err,
+                FailureLine(true, "Tag", "the left and right margins must lie within " + c.range));
       ExpectRefusedQuietly(before);
     }
   }
@@ -77,18 +85,18 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
 TEST_F(SizeChecksTest, LabelsShorterThanTheMinimumAreRefused) {
   struct LengthCase {
     Args args;
-    std::string out;  // "" when accepted
+    std::string minimum;  // "" when accepted
   };
   const std::vector<LengthCase> cases = {
-      {{"-h", "11"}, LengthError(true)},
-      {{"-h", "11.9"}, LengthError(true)},
+      {{"-h", "11"}, "12 mm"},
+      {{"-h", "11.9"}, "12 mm"},
       {{"-h", "12"}, ""},
-      {{"-h", "11", "-S", "0"}, LengthError(true)},
-      {{"-h", "6.9", "-S", "1"}, LengthError(false)},
+      {{"-h", "11", "-S", "0"}, "12 mm"},
+      {{"-h", "6.9", "-S", "1"}, "6.4 mm"},
       {{"-h", "7", "-S", "1"}, ""},
-      {{"-h", "6", "-S", "2", "-m", "1", "-o", "1"}, LengthError(false)},
+      {{"-h", "6", "-S", "2", "-m", "1", "-o", "1"}, "6.4 mm"},
       {{"-h", "7", "-S", "2", "-m", "1", "-o", "1"}, ""},
-      {{"-h", "6", "-S", "5"}, LengthError(false)},
+      {{"-h", "6", "-S", "5"}, "6.4 mm"},
       {{"-h", "11", "-S", "5"}, ""},
   };
   for (const LengthCase& c : cases) {
@@ -98,12 +106,15 @@ TEST_F(SizeChecksTest, LabelsShorterThanTheMinimumAreRefused) {
     Args args = {"-P", "q", "-n", "Tag", "-w", "30"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult result = Run(args);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
-    if (c.out.empty()) {
+    if (c.minimum.empty()) {
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "");
       EXPECT_EQ(SiblingCalls().size(), 2u);
     } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, LengthError(c.minimum == "12 mm"));
+      EXPECT_EQ(result.err, FailureLine(true, "Tag", "the length must be at least " + c.minimum));
       ExpectRefusedQuietly(before);
     }
   }
@@ -181,6 +192,27 @@ TEST_F(SizeChecksTest, MissingSettingsFileIsReportedAndTheAdditionGoesOn) {
   tape.mediaType = 1;
   EXPECT_EQ(tree.Read(TapeFile("Wide")), TapeBytes(tape));
   EXPECT_FALSE(tree.Exists(RcFile()));
+}
+
+// A settings file that is there but cannot be read would give the label
+// wrong dots: the run stops before it changes anything, for a deletion too.
+TEST_F(SizeChecksTest, SettingsFileThatCannotBeReadStopsTheRun) {
+  for (const Args& args : {Args{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+                           Args{"-P", "q", "-d", "Other"}}) {
+    SCOPED_TRACE(args[2]);
+    ResetStandardFiles();
+    unlink(tree.Path(RcFile()).c_str());
+    tree.MakeDir(RcFile());
+    const Snapshot before = Take({FuncFile(), PaperInfFile(), ImagingFile(), DimensionFile()});
+    RunResult result = Run(args);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, FailureLine(args[2] == "-n", args[3], tree.Path(RcFile()) + ": Is a directory"));
+    EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+    ExpectSame(before);
+    rmdir(tree.Path(RcFile()).c_str());
+  }
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ class SizeToolTest : public ::testing::Test {
 
   // The usage text after its second line, whose notice is free text.
   static std::string UsageRest(const std::string& model, const std::string& display) {
-    return " Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=99 "
+    return " Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=32 "
            "bytes) -w Media Width(unit:mm) -h Media Height(unit:mm)]/[-d delete Label Format "
            "Name]\n"
            " For example:\n"
@@ -318,16 +318,37 @@ class SizeToolTest : public ::testing::Test {
            "===========================\n";
   }
 
-  // The run printed the usage text for the model and ended with status 0.
+  // The output is the usage text for the model.
+  static void ExpectUsageText(const std::string& out, const std::string& model,
+                              const std::string& display) {
+    const std::string head = "===========================\n LPRng Paper Size Tool (v 1.0)\t";
+    ASSERT_EQ(out.substr(0, head.size()), head) << out;
+    size_t notice = out.find('\n', head.size());
+    ASSERT_NE(notice, std::string::npos);
+    EXPECT_EQ(out.substr(notice + 1), UsageRest(model, display));
+  }
+
+  // The run printed the usage text for the model, as asked, with status 0.
   static void ExpectUsage(const RunResult& result, const std::string& model,
                           const std::string& display) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    const std::string head = "===========================\n LPRng Paper Size Tool (v 1.0)\t";
-    ASSERT_EQ(result.out.substr(0, head.size()), head) << result.out;
-    size_t notice = result.out.find('\n', head.size());
-    ASSERT_NE(notice, std::string::npos);
-    EXPECT_EQ(result.out.substr(notice + 1), UsageRest(model, display));
+    ExpectUsageText(result.out, model, display);
+  }
+
+  // A usage error: the problem on standard error, the usage text for the
+  // model on standard output, status 2.
+  static void ExpectUsageError(const RunResult& result, const std::string& model,
+                               const std::string& display, const std::string& problem) {
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, problem + "\n");
+    ExpectUsageText(result.out, model, display);
+  }
+
+  // The line a failed run prints on standard error.
+  static std::string FailureLine(bool adding, const std::string& label, const std::string& why) {
+    return std::string("Cannot ") + (adding ? "add" : "delete") + " label '" + label + "': " + why +
+           "\n";
   }
 
   TempTree tree;

@@ -1,4 +1,4 @@
-// Deleting a custom label: every line that holds its identifier goes, the
+// Deleting a custom label: the lines that begin with its identifier go, the
 // settings file's media size falls back, and a file that cannot be read
 // stops the removal there.
 #include "sizetool_fixture.h"
@@ -14,27 +14,38 @@ class SizeRemoveTest : public SizeToolTest {
     std::string after;  // once the label "Ship It" is removed
   };
 
-  // The label "Ship It" in all five files (with a comment line that holds
-  // its identifier and a second label sharing it), and the files as a
-  // removal must leave them.
+  // The label "Ship It" in all five files, with a second label sharing its
+  // identifier, and the files as a removal must leave them. Lines that hold
+  // the identifier elsewhere stay: a comment, a label named after it, a
+  // long line that holds it past the line buffer, a media size that only
+  // begins with it.
   std::map<std::string, Contents> PlantShipIt() const {
     const std::string id = kShipId;
+    const std::string namedAfter = "NvL0F1E01E40000/" + id;
+    const std::string longLine = "#" + std::string(2046, 'x') + id + ":\tlong\n";
     std::string func = kSizeFunc;
     func.insert(0, "# " + id + " made by hand\n");
-    func.insert(func.find(kOtherId), id + "/Ship It\n" + id + "/Twin Id\n");
+    std::string funcAfter = func;
+    func.insert(func.find(kOtherId), id + "/Ship It\n" + id + "/Twin Id\n" + namedAfter + "\n");
+    funcAfter.insert(funcAfter.find(kOtherId), namedAfter + "\n");
+    const std::string rc = "[kl6112a]\nCopies=1\nResolution=300\nMediaSize = " + id +
+                           "\nHeadwidth=720\n# MediaSize=" + id + "\nMediaSize=" + id + "x\n";
+    std::string rcAfter = rc;
+    rcAfter.replace(rcAfter.find("MediaSize = "), 12 + 15 + 1, "MediaSize=80X1\n");
     std::map<std::string, Contents> files = {
-        {FuncFile(), {func, kSizeFunc}},
+        {FuncFile(), {func, funcAfter}},
         {PaperInfFile(),
-         {std::string(kSizePaperInf) + id + "/Ship It:\t318\t283\n" + id + "/Twin Id:\t1\t1\n",
-          kSizePaperInf}},
-        {RcFile(),
-         {"[kl6112a]\nCopies=1\nResolution=300\nMediaSize=" + id + "\nHeadwidth=720\n",
-          "[kl6112a]\nCopies=1\nResolution=300\nMediaSize=80X1\nHeadwidth=720\n"}},
+         {std::string(kSizePaperInf) + id + "/Ship It:\t318\t283\n" + id + "/Twin Id:\t1\t1\n" +
+              namedAfter + ":\t1\t1\n",
+          std::string(kSizePaperInf) + namedAfter + ":\t1\t1\n"}},
+        {RcFile(), {rc, rcAfter}},
         {ImagingFile(),
          {"50X1:\t4.25\t0.00\t137.48\t0.00\n" + id + ":\t4.25\t8.50\t82.20\t76.54\n" +
-              "NvL053C028A1B2C:\t4.25\t8.50\t165.83\t104.88\n",
-          kSizeImaging}},
-        {DimensionFile(), {std::string(kSizeDimension) + id + ":\t86.46\t85.04\n", kSizeDimension}},
+              "NvL053C028A1B2C:\t4.25\t8.50\t165.83\t104.88\n" + longLine,
+          kSizeImaging + longLine}},
+        {DimensionFile(),
+         {std::string(kSizeDimension) + id + ":\t86.46\t85.04\n" + id + "/x:\t1\n",
+          std::string(kSizeDimension) + id + "/x:\t1\n"}},
     };
     for (const auto& [file, contents] : files) tree.Write(file, contents.before);
     tree.Write(TapeFile("Ship It"), "media record");
@@ -42,7 +53,7 @@ class SizeRemoveTest : public SizeToolTest {
   }
 };
 
-TEST_F(SizeRemoveTest, RemovalDropsEveryLineThatHoldsTheIdentifier) {
+TEST_F(SizeRemoveTest, RemovalDropsTheLinesThatBeginWithTheIdentifier) {
   WriteStandardFiles();
   const std::map<std::string, Contents> files = PlantShipIt();
   RunResult result = Run({"-P", "queue 1", "-d", "Ship It"});
@@ -86,21 +97,31 @@ TEST_F(SizeRemoveTest, PaperInformationIdentifierRulesTheLaterFiles) {
 }
 
 // Names are compared whole and case-sensitively; a name without entry
-// still goes to the sibling and leaves every file as it was.
-TEST_F(SizeRemoveTest, NameWithoutEntryChangesNothing) {
+// still goes to the sibling, is refused with its name, and leaves every
+// file as it was. So is a name that stands only on a comment line.
+TEST_F(SizeRemoveTest, NameWithoutEntryIsRefusedAndChangesNothing) {
   WriteStandardFiles();
-  const Snapshot before = TakeData();
-  const std::vector<std::string> names = {"Nobody", "Othe", "Other2", "other", " Other", "a/b"};
+  std::string func = kSizeFunc;
+  func.insert(0, "# NvL071E01E4667B/Comment\n");
+  tree.Write(FuncFile(), func);
+  const Snapshot before = Take({PaperInfFile(), RcFile(), ImagingFile(), DimensionFile()});
+  const std::vector<std::string> names = {"Nobody", "Othe", "Other2", "other", " Other", "a/b",
+                                          "Comment"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     RunResult result = Run({"-P", "q", "-d", name});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "No custom label named '" + name + "'\n");
   }
   std::vector<Call> expected;
   for (const std::string& name : names) expected.push_back(RemoveCall("q", name));
   EXPECT_EQ(SiblingCalls(), expected);
+  // The message stays on one line whatever the name holds.
+  RunResult split = Run({"-P", "q", "-d", "new\nline"});
+  EXPECT_EQ(split.status, 1);
+  EXPECT_EQ(split.err, "No custom label named 'new\\nline'\n");
+  EXPECT_EQ(tree.Read(FuncFile()), func);
   ExpectSame(before);
   ExpectNoStrayFiles();
 }
@@ -120,26 +141,28 @@ TEST_F(SizeRemoveTest, EntryWithoutPaperInformationLineLeavesTheOtherFiles) {
 }
 
 // Files are rewritten in a fixed order; one that is missing or cannot be
-// read ends the removal there. Those before it are done, it and those
-// after it are untouched. A missing function or paper information file
-// only means the label is not there.
+// read ends the removal there, with the file and the reason. Those before
+// it are done, it and those after it are untouched. A missing function
+// file means the label is not there; a missing paper information file
+// leaves the label's other lines where they are.
 TEST_F(SizeRemoveTest, FileThatCannotBeReadStopsTheRemovalThere) {
   struct StopCase {
     size_t broken;     // position in DataFiles()
     bool directory;    // a directory in its place, else no file
     int status;
-    std::string out;   // "@" stands for the settings file's path
+    std::string out;   // "@" stands for the broken file's path
+    std::string err;
   };
   const std::vector<StopCase> cases = {
-      {0, false, 0, ""},
-      {0, true, 255, "Is a directory\n"},
-      {1, false, 0, ""},
-      {1, true, 255, "Is a directory\n"},
-      {2, false, 255, "Not found '@'\nNo such file or directory\n"},
-      {3, false, 255, "No such file or directory\n"},
-      {3, true, 255, "Is a directory\n"},
-      {4, false, 255, "No such file or directory\n"},
-      {4, true, 255, "Is a directory\n"},
+      {0, false, 1, "", "No custom label named 'Ship It'\n"},
+      {0, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
+      {1, false, 0, "", ""},
+      {1, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
+      {2, false, 255, "Not found '@'\n", FailureLine(false, "Ship It", "@: No such file or directory")},
+      {3, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory")},
+      {3, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
+      {4, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory")},
+      {4, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
   };
   for (const StopCase& c : cases) {
     ResetStandardFiles();
@@ -152,10 +175,12 @@ TEST_F(SizeRemoveTest, FileThatCannotBeReadStopsTheRemovalThere) {
 
     RunResult result = Run({"-P", "q", "-d", "Ship It"});
     EXPECT_EQ(result.status, c.status);
-    std::string out = c.out;
-    if (out.find('@') != std::string::npos) out.replace(out.find('@'), 1, tree.Path(RcFile()));
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "");
+    auto fill = [&](std::string text) {
+      if (text.find('@') != std::string::npos) text.replace(text.find('@'), 1, tree.Path(broken));
+      return text;
+    };
+    EXPECT_EQ(result.out, fill(c.out));
+    EXPECT_EQ(result.err, fill(c.err));
     EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Ship It")});
     for (size_t i = 0; i < order.size(); ++i) {
       if (i == c.broken) continue;
@@ -173,6 +198,25 @@ TEST_F(SizeRemoveTest, FileThatCannotBeReadStopsTheRemovalThere) {
       EXPECT_EQ(tree.List(InfDir()).size(), 5u);
     }
   }
+}
+
+// A label named at the length earlier versions allowed can still go.
+TEST_F(SizeRemoveTest, LabelWithTheLongestNameOfEarlierVersionsIsDeleted) {
+  WriteStandardFiles();
+  const std::string name(99, 'n');
+  const std::string id = "NvL631E01E4667B";
+  tree.Write(FuncFile(), std::string(kSizeFunc) + id + "/" + name + "\n");
+  tree.Write(PaperInfFile(), std::string(kSizePaperInf) + id + "/" + name + ":\t1\t1\n");
+  tree.Write(ImagingFile(), std::string(kSizeImaging) + id + ":\t1\n");
+  tree.Write(DimensionFile(), std::string(kSizeDimension) + id + ":\t1\n");
+  RunResult result = Run({"-P", "q", "-d", name});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(tree.Read(FuncFile()), kSizeFunc);
+  EXPECT_EQ(tree.Read(PaperInfFile()), kSizePaperInf);
+  EXPECT_EQ(tree.Read(ImagingFile()), kSizeImaging);
+  EXPECT_EQ(tree.Read(DimensionFile()), kSizeDimension);
 }
 
 }  // namespace

@@ -120,15 +120,19 @@ TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
 }
 
 // With a file size limit of 0 no new copy can be written: every data file
-// stays as it was and no copy is left behind.
+// stays as it was, no copy is left behind, and each failure is told.
 TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
   struct LimitCase {
     std::vector<std::string> args;
-    std::string out;  // "@" stands for the custom tape file's path
+    std::string err;
   };
+  const std::string tooLarge = ": File too large";
   const std::vector<LimitCase> cases = {
-      {{"-P", "q", "-d", "Other"}, "File too large\n"},
-      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, "Cannot write '@': File too large\n"},
+      {{"-P", "q", "-d", "Other"}, FailureLine(false, "Other", tree.Path(FuncFile()) + tooLarge)},
+      // The media record first, then the function file of the addition.
+      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+       FailureLine(true, "Tag", tree.Path(TapeFile("Tag")) + tooLarge) +
+           FailureLine(true, "Tag", tree.Path(FuncFile()) + tooLarge)},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -138,10 +142,8 @@ TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
     // The stand-in could not write its record under the limit either.
     RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", c.args, {{"NV_SIBLING_RECORD", ""}});
     EXPECT_EQ(result.status, 255);
-    std::string out = c.out;
-    if (out.find('@') != std::string::npos) out.replace(out.find('@'), 1, tree.Path(TapeFile("Tag")));
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
     ExpectSame(before);
     EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
     ExpectNoStrayFiles();

@@ -15,6 +15,18 @@ class SizeSiblingTest : public SizeToolTest {
   // or not being runnable.
   enum class Failure { Status, Signal, Missing, NotExecutable };
 
+  // Why the run says the sibling failed.
+  std::string Why(Failure failure) const {
+    const std::string path = tree.Path(SiblingFile());
+    switch (failure) {
+      case Failure::Status: return path + " ended with status 3";
+      case Failure::Signal: return path + " ended by signal 9 (Killed)";
+      case Failure::Missing: return "cannot start " + path + ": No such file or directory";
+      case Failure::NotExecutable: return "cannot start " + path + ": Permission denied";
+    }
+    return "";
+  }
+
   void BreakSibling(Failure failure) const {
     switch (failure) {
       case Failure::Status: InstallSiblingScript("\"$RECORDER\" \"$@\"\nexit 3"); break;
@@ -41,8 +53,8 @@ class SizeSiblingTest : public SizeToolTest {
 };
 
 // The removal call comes first: when it fails no data file changes, for
-// an addition as for a deletion. The media record of an addition is
-// written before that and stays.
+// an addition as for a deletion, and the run says how the sibling failed.
+// The media record of an addition is written before that and goes again.
 TEST_F(SizeSiblingTest, FailedRemovalCallEndsTheRunBeforeAnyDataFileChanges) {
   const std::vector<Failure> failures = {Failure::Status, Failure::Signal, Failure::Missing,
                                          Failure::NotExecutable};
@@ -54,36 +66,41 @@ TEST_F(SizeSiblingTest, FailedRemovalCallEndsTheRunBeforeAnyDataFileChanges) {
       BreakSibling(failure);
       const Snapshot before = TakeData();
       RunResult result = Run(args);
+      const bool adding = args[2] == "-n";
       EXPECT_EQ(result.status, 255);
       EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.err, FailureLine(adding, "Other", Why(failure)));
       const bool recorded = failure == Failure::Status || failure == Failure::Signal;
       EXPECT_EQ(SiblingCalls(), recorded ? std::vector<Call>{RemoveCall("q", "Other")}
                                          : std::vector<Call>{});
       ExpectSame(before);
-      const bool adding = args[2] == "-n";
-      EXPECT_EQ(tree.List(TapeDir()), adding ? std::vector<std::string>{"Other.bin"}
-                                             : std::vector<std::string>{});
+      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
       ExpectNoStrayFiles();
     }
   }
 }
 
 // A sibling that refuses only the addition: the removal has been done,
-// nothing of the new label is recorded, and the run ends with 255.
+// nothing of the new label is recorded, and the run ends with 255. The
+// media record written for it goes again, unless it replaced the record of
+// an earlier label of the name.
 TEST_F(SizeSiblingTest, FailedAdditionCallLeavesTheFilesAsTheRemovalLeftThem) {
   struct AddCase {
     std::string name;
     bool existed;
+    bool hadRecord;
   };
-  for (const AddCase& c : {AddCase{"Tag", false}, AddCase{"Other", true}}) {
-    SCOPED_TRACE(c.name);
+  for (const AddCase& c : {AddCase{"Tag", false, false}, AddCase{"Other", true, false},
+                           AddCase{"Other", true, true}}) {
+    SCOPED_TRACE(c.name + (c.hadRecord ? " with a media record" : ""));
     ResetStandardFiles();
+    if (c.hadRecord) tree.Write(TapeFile(c.name), "earlier record");
     InstallSiblingScript("\"$RECORDER\" \"$@\"\n[ \"$3\" = -n ] && exit 1\nexit 0");
     RunResult result = Run({"-P", "q", "-n", c.name, "-w", "30", "-h", "30"});
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err,
+              FailureLine(true, c.name, tree.Path(SiblingFile()) + " ended with status 1"));
     const std::vector<Call> calls = SiblingCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], RemoveCall("q", c.name));
@@ -103,7 +120,11 @@ TEST_F(SizeSiblingTest, FailedAdditionCallLeavesTheFilesAsTheRemovalLeftThem) {
     EXPECT_EQ(tree.Read(ImagingFile()), imaging);
     EXPECT_EQ(tree.Read(DimensionFile()), dimension);
     EXPECT_EQ(tree.Read(RcFile()), kSizeRc);
-    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{c.name + ".bin"});
+    if (c.hadRecord) {
+      EXPECT_EQ(tree.Read(TapeFile(c.name)).size(), 132u);
+    } else {
+      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+    }
     ExpectNoStrayFiles();
   }
 }
@@ -115,7 +136,7 @@ TEST_F(SizeSiblingTest, SiblingSharesTheOutputStreamsAndGetsArgumentsLiterally) 
   unlink(tree.Path(RcFile()).c_str());
   InstallSiblingScript("echo \"sibling $3 [$4]\"\necho \"to stderr $3\" >&2\nexit 0");
   // Anything a shell would act on: split, substitute, expand.
-  const std::string name = "a;b  $(echo c) `d` * 'e' \"f\" $HOME";
+  const std::string name = "a;b  $(c) `d` * 'e' \"f\" $HOME";
   RunResult result = Run({"-P", "q q", "-n", name, "-w", "30", "-h", "30"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "Not found '" + tree.Path(RcFile()) + "'\n" +

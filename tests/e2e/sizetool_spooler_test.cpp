@@ -205,7 +205,8 @@ TEST_F(SizeSpoolerTest, FiftyLabelsInARowSurviveARestart) {
 }
 
 // A failure of the spooler side: one line naming the queue and the reason,
-// status 255, and the driver's data files as they were.
+// then the tool's line naming the program and its status, status 255, and
+// the driver's data files as they were.
 TEST_F(SizeSpoolerTest, SpoolerFailuresLeaveTheDriverFilesAlone) {
   struct Case {
     const char* what;
@@ -214,13 +215,17 @@ TEST_F(SizeSpoolerTest, SpoolerFailuresLeaveTheDriverFilesAlone) {
     std::string err;
   };
   const std::string server = cupsd->Server();
+  const std::string ended = tree.Path(SiblingFile()) + " ended with status 1";
   const Case cases[] = {
       {"unknown queue", {"-P", "nosuch", "-n", "Tag", "-w", "40", "-h", "30"}, false,
-       "nvsizetoolcups: queue 'nosuch': the CUPS server " + server + " has no such queue\n"},
+       "nvsizetoolcups: queue 'nosuch': the CUPS server " + server + " has no such queue\n" +
+           FailureLine(true, "Tag", ended)},
       {"server down, addition", {"-P", "labels", "-n", "Tag", "-w", "40", "-h", "30"}, true,
-       "nvsizetoolcups: queue 'labels': cannot reach the CUPS server " + server + "\n"},
+       "nvsizetoolcups: queue 'labels': cannot reach the CUPS server " + server + "\n" +
+           FailureLine(true, "Tag", ended)},
       {"server down, deletion", {"-P", "labels", "-d", "Other"}, true,
-       "nvsizetoolcups: queue 'labels': cannot reach the CUPS server " + server + "\n"},
+       "nvsizetoolcups: queue 'labels': cannot reach the CUPS server " + server + "\n" +
+           FailureLine(false, "Other", ended)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,21 +256,29 @@ TEST_F(SizeSpoolerTest, RemovalsOfUnknownNamesAndQueuesSucceed) {
   }
   EXPECT_EQ(cupsd->FetchPpd("labels"), original);
 
-  const std::vector<Args> runs = {
-      {"-P", "labels", "-n", "Ship It", "-w", "30.5", "-h", "30", "-g", "3", "-S", "1"},
-      {"-P", "labels", "-n", "Ship It", "-w", "30", "-h", "40", "-S", "2", "-m", "2.5", "-o", "1"},
-      {"-P", "labels", "-n", "Tape", "-w", "50", "-h", "12", "-S", "0", "-e", "3"},
-      {"-P", "labels", "-d", "Ship It"},
-      {"-P", "labels", "-d", "Tape"},
-      {"-P", "labels", "-d", "Other"},
-      {"-P", "labels", "-d", "never made"},
+  // The driver has no label "never made": the tool refuses, the queue has
+  // been asked all the same.
+  struct Step {
+    Args args;
+    int status;
+    std::string err;
   };
-  for (const Args& args : runs) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult result = RunTool(args);
-    EXPECT_EQ(result.status, 0);
+  const std::vector<Step> runs = {
+      {{"-P", "labels", "-n", "Ship It", "-w", "30.5", "-h", "30", "-g", "3", "-S", "1"}, 0, ""},
+      {{"-P", "labels", "-n", "Ship It", "-w", "30", "-h", "40", "-S", "2", "-m", "2.5", "-o", "1"},
+       0, ""},
+      {{"-P", "labels", "-n", "Tape", "-w", "50", "-h", "12", "-S", "0", "-e", "3"}, 0, ""},
+      {{"-P", "labels", "-d", "Ship It"}, 0, ""},
+      {{"-P", "labels", "-d", "Tape"}, 0, ""},
+      {{"-P", "labels", "-d", "Other"}, 0, ""},
+      {{"-P", "labels", "-d", "never made"}, 1, "No custom label named 'never made'\n"},
+  };
+  for (const Step& run : runs) {
+    SCOPED_TRACE(::testing::PrintToString(run.args));
+    RunResult result = RunTool(run.args);
+    EXPECT_EQ(result.status, run.status);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, run.err);
   }
   std::string func = kSizeFunc;
   func.erase(func.find(kOtherId));

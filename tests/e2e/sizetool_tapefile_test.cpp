@@ -120,8 +120,8 @@ TEST_F(SizeTapeFileTest, FileThatCannotBeWrittenFailsTheRunAfterTheRecords) {
     // "Other" exists: the run removes it and adds it anew.
     RunResult result = Run({"-P", "q", "-n", "Other", "-w", "30", "-h", "30"});
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.out, "Cannot write '" + tree.Path(TapeFile("Other")) + "': " + c.error + "\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, FailureLine(true, "Other", tree.Path(TapeFile("Other")) + ": " + c.error));
     const std::vector<Call> calls = SiblingCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], RemoveCall("q", "Other"));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,11 @@ TEST(RoundOffTest, DividesAndRoundsHalfAwayFromZero) {
       {0, 2, 0},        {7, 0, 7},        {-7, 0, -7},
       {INT32_MAX, 1, 214748365},          {INT32_MIN, 1, -214748365},
       {INT32_MAX, 0, INT32_MAX},          {INT32_MIN, 9, -2},
+      {INT32_MAX, 9, 2},                  {INT32_MAX, -3, INT32_MAX},
+      // Past 9 digits every 32-bit value rounds to 0, however many digits.
+      {INT32_MAX, 10, 0},                 {INT32_MIN, 10, 0},
+      {INT32_MAX, 19, 0},                 {INT32_MIN, 19, 0},
+      {INT32_MAX, 400, 0},                {-1, INT32_MAX, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RoundOff(c.value, c.digits), c.expected) << c.value << " / 10^" << c.digits;
@@ -296,13 +302,16 @@ TEST_F(ModelFilesTest, HeadparamReportsAMissingFile) {
   EXPECT_EQ(request.head_width, 222);
 }
 
-TEST_F(ModelFilesTest, HeadparamReportsAReadErrorAndKeepsTheValues) {
+// The caller reports a read error: nothing is printed here.
+TEST_F(ModelFilesTest, HeadparamTellsOfAReadErrorAndKeepsTheValues) {
   tree.Write(kSettings + "/inside", "Resolution=300\n");  // the settings path is a directory
   LabelRequest request = Request(111, 222);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(headparam(request), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Cannot read '" + tree.Path(kSettings) + "': " + std::strerror(EISDIR) + "\n");
+  errno = 0;
+  EXPECT_EQ(headparam(request), -2);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(std::string(request.file_path), tree.Path(kSettings));
   EXPECT_EQ(request.resolution, 111);
   EXPECT_EQ(request.head_width, 222);
 }
@@ -313,7 +322,7 @@ TEST_F(ModelFilesTest, TheCustomTapeFileIsTheHeaderAndTheRecord) {
   CustomTapeRecord record{};
   for (int i = 0; i < kCustomTapeRecordSize; ++i) record.bytes[i] = static_cast<uint8_t>(i + 1);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(WriteCustomTapeFile("kl6112a", "My Label", record), 0);
+  EXPECT_FALSE(WriteCustomTapeFile("kl6112a", "My Label", record).failed());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
   std::string expected = "\x1B\x69\x55\x77\x01\x3F";
@@ -329,7 +338,7 @@ TEST_F(ModelFilesTest, ALinkAtTheCustomTapeFileIsReplacedNotFollowed) {
   const std::string file = "kl6112a/inf/customtape/Label.bin";
   ASSERT_EQ(symlink(tree.Path("elsewhere").c_str(), tree.Path(file).c_str()), 0);
   CustomTapeRecord record{};
-  EXPECT_EQ(WriteCustomTapeFile("kl6112a", "Label", record), 0);
+  EXPECT_FALSE(WriteCustomTapeFile("kl6112a", "Label", record).failed());
   struct stat info {};
   ASSERT_EQ(lstat(tree.Path(file).c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -337,14 +346,15 @@ TEST_F(ModelFilesTest, ALinkAtTheCustomTapeFileIsReplacedNotFollowed) {
   EXPECT_EQ(tree.Read("elsewhere"), "keep");
 }
 
-TEST_F(ModelFilesTest, AFailedWriteIsReported) {
+TEST_F(ModelFilesTest, AFailedWriteNamesThePathAndTheReason) {
   tree.MakeDir("kl6112a/inf");  // no customtape directory
   CustomTapeRecord record{};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(WriteCustomTapeFile("kl6112a", "Label", record), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Cannot write '" + tree.Path("kl6112a/inf/customtape/Label.bin") +
-                "': " + std::strerror(ENOENT) + "\n");
+  const StageResult result = WriteCustomTapeFile("kl6112a", "Label", record);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(result.failed());
+  EXPECT_EQ(DescribeFailure(result), tree.Path("kl6112a/inf/customtape/Label.bin") + ": " +
+                                         std::strerror(ENOENT));
   EXPECT_TRUE(tree.List("kl6112a/inf").empty());
 }
 

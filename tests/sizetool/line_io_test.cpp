@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,6 +91,19 @@ TEST(FreadLineStringTest, NothingIsWrittenPastTheBuffer) {
   EXPECT_EQ(fread_line_string(buffer, 16, fp), 15);
   EXPECT_EQ(buffer[15], '\0');
   for (size_t i = 16; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << i;
+
+  // A buffer with room for the terminator alone gets it; one with no room
+  // at all is not touched. Neither reads a byte.
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(fread_line_string(buffer, 1, fp), 0);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], '#');
+  for (int size : {0, -1, INT_MIN}) {
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(fread_line_string(buffer, size, fp), 0) << size;
+    EXPECT_EQ(buffer[0], '#') << size;
+  }
+  EXPECT_EQ(std::ftell(fp), 15);
   std::fclose(fp);
 }
 
@@ -156,10 +170,53 @@ TEST(EntryNameLengthTest, TheLengthMustBeHexadecimalAndTheNameWithinTheLine) {
   EXPECT_EQ(EntryNameLength(cut.data(), 21), -1);
 }
 
-TEST(LineHoldsTest, SearchesUpToTheFirstNul) {
-  EXPECT_TRUE(LineHolds("x [CustomTape] y\n", "[CustomTape]"));
-  EXPECT_FALSE(LineHolds("x [Customtape]\n", "[CustomTape]"));
-  EXPECT_FALSE(LineHolds("ab\0[CustomTape]\n", "[CustomTape]"));
+// The line's own length counts, NUL bytes included.
+TEST(LineStartsWithTest, ComparesTheBeginningOfTheLine) {
+  const std::string id = "NvL053C028A1B2C/";
+  struct Case {
+    std::string line;
+    bool expected;
+  } cases[] = {
+      {"NvL053C028A1B2C/Other\n", true},
+      {"NvL053C028A1B2C/", true},
+      {"NvL053C028A1B2C", false},                        // shorter than the prefix
+      {"NvL053C028A1B2C:\t1\n", false},                 // another separator
+      {" NvL053C028A1B2C/Other\n", false},
+      {"# NvL053C028A1B2C/Other\n", false},
+      {"NvL0F3C028A1B2D/NvL053C028A1B2C/x\n", false},    // a name holding the identifier
+      {"NvL053C028A1B2\0/Other\n"s, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineStartsWith(c.line.data(), static_cast<int>(c.line.size()), id), c.expected)
+        << c.line;
+  }
+  // Bytes past the length given do not count.
+  EXPECT_FALSE(LineStartsWith("NvL053C028A1B2C/", 15, id));
+}
+
+TEST(LineIsOnlyTest, IgnoresBlanksTabsAndTheLineEnd) {
+  struct Case {
+    std::string line;
+    bool expected;
+  } cases[] = {
+      {"[CustomTape]\n", true},
+      {"[CustomTape]", true},
+      {"[CustomTape]\r\n", true},
+      {" [Custom\tTape] \n", true},
+      {"[CustomTape]x\n", false},
+      {"# [CustomTape]\n", false},
+      {"NvL0C3C028A1B2C/[CustomTape]\n", false},
+      {"[CustomTape]\n\n", false},
+      {"[CustomTape\n", false},
+      {"[CustomTape]\0\n"s, false},
+      {"\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineIsOnly(c.line.data(), static_cast<int>(c.line.size()), "[CustomTape]"),
+              c.expected)
+        << c.line;
+  }
 }
 
 class LookupLabelTest : public ::testing::Test {
@@ -225,8 +282,20 @@ TEST_F(LookupLabelTest, AnEntryWithTheLongestNameIsFound) {
 }
 
 TEST_F(LookupLabelTest, AMissingFileHoldsNoEntry) {
+  tree.Write("file", "");
   char id[16] = "untouched";
   EXPECT_EQ(Lookup_Label(tree.Path("missing").c_str(), "Label", id), 0);
+  EXPECT_EQ(Lookup_Label(tree.Path("file/below").c_str(), "Label", id), 0);
+  EXPECT_STREQ(id, "untouched");
+}
+
+// A file that is there but cannot be opened is no file without entries.
+TEST_F(LookupLabelTest, AFileThatCannotBeOpenedIsAnError) {
+  ASSERT_EQ(symlink("loop", tree.Path("loop").c_str()), 0);
+  char id[16] = "untouched";
+  errno = 0;
+  EXPECT_EQ(Lookup_Label(tree.Path("loop").c_str(), "Label", id), -1);
+  EXPECT_EQ(errno, ELOOP);
   EXPECT_STREQ(id, "untouched");
 }
 
@@ -242,8 +311,7 @@ TEST_F(LookupLabelTest, AReadErrorIsNoEmptyFile) {
 class RewriteFileTest : public ::testing::Test {
  protected:
   static RewriteRule CopyAll() {
-    return {[](const char* line, int length, FILE* out) { fwrite_line_string(line, length, out); },
-            nullptr};
+    return {[](const char*, int, bool) { return LineEdit{}; }, ""};
   }
   TempTree tree;
 };
@@ -258,33 +326,68 @@ TEST_F(RewriteFileTest, CopyingEveryLineGivesTheSameBytesWithMode0666) {
   EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
 }
 
+// The result counts the lines dropped or replaced; text the rule adds
+// starts on a line of its own, also after a last line without newline.
 TEST_F(RewriteFileTest, TheRuleDropsReplacesInsertsAndAppends) {
   tree.Write("data", "keep\ndrop\nold\n[CustomTape]\nlast");
   std::vector<std::string> seen;
-  RewriteRule rule{
-      [&seen](const char* line, int length, FILE* out) {
-        seen.emplace_back(line, static_cast<size_t>(length));
-        if (LineHolds(line, "drop")) return;
-        if (LineHolds(line, "old")) {
-          fwrite_line_string("new\n", 4, out);
-          return;
-        }
-        fwrite_line_string(line, length, out);
-        if (LineHolds(line, "[CustomTape]")) fwrite_line_string("entry\n", 6, out);
-      },
-      [](FILE* out) { fwrite_line_string("appended\n", 9, out); }};
-  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
+  RewriteRule rule{[&seen](const char* line, int length, bool whole) {
+                     seen.emplace_back(line, static_cast<size_t>(length));
+                     EXPECT_TRUE(whole);
+                     LineEdit edit;
+                     if (LineStartsWith(line, length, "drop")) edit.action = LineEdit::kDrop;
+                     if (LineStartsWith(line, length, "old")) {
+                       edit.action = LineEdit::kReplace;
+                       edit.text = "new\n";
+                     }
+                     if (LineIsOnly(line, length, "[CustomTape]")) edit.after = "entry\n";
+                     if (LineIsOnly(line, length, "last")) edit.after = "after last\n";
+                     return edit;
+                   },
+                   "appended\n"};
+  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 2);
   EXPECT_EQ(seen,
             (std::vector<std::string>{"keep\n", "drop\n", "old\n", "[CustomTape]\n", "last"}));
-  // The appended line follows the last byte directly: no newline is added.
-  EXPECT_EQ(tree.Read("data"), "keep\nnew\n[CustomTape]\nentry\nlastappended\n");
+  EXPECT_EQ(tree.Read("data"), "keep\nnew\n[CustomTape]\nentry\nlast\nafter last\nappended\n");
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
+
+  // A replaced last line without newline gets the replacement's own.
+  tree.Write("data", "keep\nold");
+  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 1);
+  EXPECT_EQ(tree.Read("data"), "keep\nnew\nappended\n");
+}
+
+// A line longer than the buffer is one line: the rule decides on its first
+// piece, and no later piece is taken for the start of a line.
+TEST_F(RewriteFileTest, ALongLineIsOneLineForTheRule) {
+  const std::string filler(2047 - 5, 'x');
+  const std::string longDrop = "drop " + filler + "drop inside\n";                   // 2 pieces
+  const std::string longKeep = "keep " + filler + "[CustomTape]\n";                  // 2 pieces
+  const std::string exact = "keep " + std::string(2047 - 5, 'y') + "\n";             // 2047 + "\n"
+  const std::string contents = longDrop + longKeep + exact + "drop\n[CustomTape]\n";
+  tree.Write("data", contents);
+  std::vector<std::pair<std::string, bool>> seen;
+  RewriteRule rule{[&seen](const char* line, int length, bool whole) {
+                     seen.emplace_back(std::string(line, 5), whole);
+                     LineEdit edit;
+                     if (LineStartsWith(line, length, "drop")) edit.action = LineEdit::kDrop;
+                     if (whole && LineIsOnly(line, length, "[CustomTape]")) edit.after = "entry\n";
+                     return edit;
+                   },
+                   ""};
+  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 2);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"drop ", false},
+                                                              {"keep ", false},
+                                                              {"keep ", false},
+                                                              {"drop\n", true},
+                                                              {"[Cust", true}}));
+  EXPECT_EQ(tree.Read("data"), longKeep + exact + "[CustomTape]\nentry\n");
 }
 
 TEST_F(RewriteFileTest, AnEmptyFileGetsOnlyTheAppendedLines) {
   tree.Write("data", "");
   RewriteRule rule = CopyAll();
-  rule.append = [](FILE* out) { fwrite_line_string("only\n", 5, out); };
+  rule.append = "only\n";
   ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
   EXPECT_EQ(tree.Read("data"), "only\n");
 }
@@ -298,16 +401,11 @@ TEST_F(RewriteFileTest, AMissingFileIsAFailureAndNothingIsCreated) {
 
 TEST_F(RewriteFileTest, AReadErrorLeavesEverythingAsItWas) {
   tree.Write("data/keep", "kept\n");
-  bool appended = false;
   RewriteRule rule = CopyAll();
-  rule.append = [&appended](FILE* out) {
-    appended = true;
-    fwrite_line_string("x\n", 2, out);
-  };
+  rule.append = "x\n";
   errno = 0;
   EXPECT_EQ(RewriteFile(tree.Path("data").c_str(), rule), -1);
   EXPECT_EQ(errno, EISDIR);
-  EXPECT_FALSE(appended);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
   EXPECT_EQ(tree.List("data"), std::vector<std::string>{"keep"});
   EXPECT_EQ(tree.Read("data/keep"), "kept\n");
@@ -318,7 +416,11 @@ TEST_F(RewriteFileTest, WhenNoCopyCanBeMadeTheFileIsUnchanged) {
   const std::string name(250, 'f');
   tree.Write(name, "contents\n", 0640);
   bool called = false;
-  RewriteRule rule{[&called](const char*, int, FILE*) { called = true; }, nullptr};
+  RewriteRule rule{[&called](const char*, int, bool) {
+                     called = true;
+                     return LineEdit{};
+                   },
+                   ""};
   errno = 0;
   EXPECT_EQ(RewriteFile(tree.Path(name).c_str(), rule), -1);
   EXPECT_EQ(errno, ENAMETOOLONG);
@@ -332,7 +434,7 @@ TEST_F(RewriteFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
   tree.Write("target", "line\n");
   ASSERT_EQ(symlink(tree.Path("target").c_str(), tree.Path("data").c_str()), 0);
   RewriteRule rule = CopyAll();
-  rule.append = [](FILE* out) { fwrite_line_string("more\n", 5, out); };
+  rule.append = "more\n";
   ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
   struct stat info {};
   ASSERT_EQ(lstat(tree.Path("data").c_str(), &info), 0);

@@ -13,6 +13,7 @@ namespace {
 // starting from a zeroed request and geometry as the tool does.
 struct Parsed {
   bool ok = false;
+  std::string problem;
   LabelRequest request{};
   LabelGeometry geometry{};
   OptionMarks marks;
@@ -25,7 +26,9 @@ Parsed Parse(std::vector<std::string> words) {
   argv.push_back(nullptr);
   Parsed parsed;
   parsed.ok = ReadOptionPairs(static_cast<int>(words.size()), argv.data(), parsed.request,
-                              parsed.geometry, parsed.marks);
+                              parsed.geometry, parsed.marks, parsed.problem);
+  // A problem is told exactly when the line is refused.
+  EXPECT_EQ(parsed.ok, parsed.problem.empty()) << parsed.problem;
   return parsed;
 }
 
@@ -141,14 +144,22 @@ TEST(ReadOptionPairsTest, AnOptionIsKnownByItsFirstCharacters) {
   EXPECT_EQ(p.request.energy_rank, 3);
 }
 
-TEST(ReadOptionPairsTest, AWordThatIsNoOptionIsRefused) {
-  for (const char* word : {"-s", "-x", "-p", "-N", "P", "--P", "-", "", "-T"}) {
+TEST(ReadOptionPairsTest, AWordThatIsNoOptionIsRefusedByName) {
+  for (const char* word : {"-s", "-x", "-p", "-N", "P", "--P", "-", "", "-T", "--help"}) {
     Parsed p = Parse({"-P", "q1", word, "1"});
     EXPECT_FALSE(p.ok) << '"' << word << '"';
+    EXPECT_EQ(p.problem, "Unknown option '" + std::string(word) + "'");
   }
+  // Shown on one line, and not at any length.
+  EXPECT_EQ(Parse({"-x\ty\n", "1"}).problem, "Unknown option '-x\\ty\\n'");
+  EXPECT_EQ(Parse({std::string(150, 'x'), "1"}).problem,
+            "Unknown option '" + std::string(99, 'x') + "...'");
 }
 
+// Each refusal names the option and says why; "" marks an accepted value.
 TEST(ReadOptionPairsTest, ValuesAreCheckedPerOption) {
+  const std::string name32(32, 'n');
+  const std::string name33(33, 'n');
   const std::string name99(99, 'n');
   const std::string name100(100, 'n');
   const std::string printer2048(2048, 'p');
@@ -156,94 +167,126 @@ TEST(ReadOptionPairsTest, ValuesAreCheckedPerOption) {
   struct Case {
     const char* option;
     std::string value;
-    bool accepted;
+    std::string problem;
   } cases[] = {
-      {"-P", "", false},
-      {"-P", printer2048, true},
-      {"-P", printer2049, false},
-      {"-n", "", false},
-      {"-n", name99, true},
-      {"-n", name100, false},
-      {"-n", "a/b", false},     // would leave the customtape directory
-      {"-n", "a\nb", false},    // would split a data file line
-      {"-n", "a b:\t\"c\"", true},
-      {"-d", "", false},
-      {"-d", name99, true},
-      {"-d", name100, false},
-      {"-d", "a/b", true},
-      {"-w", "1", true},
-      {"-w", "0.9", false},     // the integer reading must be above 0
-      {"-w", "0", false},
-      {"-w", "-5", false},
-      {"-w", "abc", false},
-      {"-h", "1", true},
-      {"-h", "0", false},
-      {"-h", "-1", false},
-      {"-g", "0", true},
-      {"-g", "-0.1", false},
-      {"-t", "-1", false},
-      {"-b", "-1", false},
-      {"-l", "-0.5", false},
-      {"-r", "-2", false},
-      {"-m", "-1", false},
-      {"-o", "-1", false},
-      {"-o", "0", true},
-      {"-e", "0", true},
-      {"-e", "-1", false},
-      {"-S", "5", true},
-      {"-S", "-1", false},
-      {"-st", "2", true},
-      {"-st", "3", false},
-      {"-st", "-1", true},
-      {"-st", "-128", true},
-      {"-st", "258", true},     // low byte 2
-      {"-st", "255", true},     // low byte read as -1
-      {"-st", "127", false},
-      {"-sd", "3", false},
-      {"-sd", "259", false},    // low byte 3
-      {"-sd", "-300", true},    // low byte 0xD4, -44
+      {"-P", "", "-P: the value is empty"},
+      {"-P", printer2048, ""},
+      {"-P", printer2049, "-P: a printer name has at most 2048 bytes"},
+      {"-n", "", "-n: the value is empty"},
+      {"-n", name32, ""},
+      {"-n", name33, "-n: a label name has at most 32 bytes"},
+      {"-n", name100, "-n: a label name has at most 32 bytes"},
+      {"-n", "a/b", "-n: a label name cannot hold \"/\" or a line feed"},
+      {"-n", "a\nb", "-n: a label name cannot hold \"/\" or a line feed"},
+      {"-n", "a b:\t\"c\"", ""},
+      {"-d", "", "-d: the value is empty"},
+      {"-d", name99, ""},  // labels of earlier versions can still be deleted
+      {"-d", name100, "-d: a label name has at most 99 bytes"},
+      {"-d", "a/b", ""},
+      {"-w", "1", ""},
+      {"-w", " 30.5", ""},
+      {"-w", "30.", ""},
+      {"-w", "+7", ""},
+      {"-w", "0.9", "-w: '0.9' is less than 1 mm"},  // the whole millimetres count
+      {"-w", "0", "-w: '0' is less than 1 mm"},
+      {"-w", "-5", "-w: '-5' is less than 1 mm"},
+      {"-w", "abc", "-w: 'abc' is not a number"},
+      {"-w", "50,5", "-w: '50,5' is not a number"},
+      {"-w", "12mm", "-w: '12mm' is not a number"},
+      {"-w", "1e3", "-w: '1e3' is not a number"},
+      {"-w", "30 ", "-w: '30 ' is not a number"},
+      {"-w", "30\n", "-w: '30\\n' is not a number"},
+      {"-w", "3.0.1", "-w: '3.0.1' is not a number"},
+      {"-w", "0x10", "-w: '0x10' is not a number"},
+      {"-w", "2147483647", ""},
+      {"-w", "2147483648", "-w: '2147483648' is out of range"},
+      {"-w", "99999999999.5", "-w: '99999999999.5' is out of range"},
+      {"-w", std::string(100, '1'), "-w: a value has at most 99 bytes"},
+      {"-h", "1", ""},
+      {"-h", "0", "-h: '0' is less than 1 mm"},
+      {"-h", "-1", "-h: '-1' is less than 1 mm"},
+      {"-h", "1.5.", "-h: '1.5.' is not a number"},
+      {"-g", "0", ""},
+      {"-g", ".5", ""},
+      {"-g", "-0", ""},
+      {"-g", std::string(99, '9'), ""},
+      {"-g", "-0.1", "-g: '-0.1' is negative"},
+      {"-g", ".", "-g: '.' is not a number"},
+      {"-g", "-", "-g: '-' is not a number"},
+      {"-g", "nan", "-g: 'nan' is not a number"},
+      {"-l", "inf", "-l: 'inf' is not a number"},
+      {"-r", "-inf", "-r: '-inf' is not a number"},
+      {"-m", "1e-3", "-m: '1e-3' is not a number"},
+      {"-o", "0x1p4", "-o: '0x1p4' is not a number"},
+      {"-t", "-1", "-t: '-1' is negative"},
+      {"-b", "-1", "-b: '-1' is negative"},
+      {"-l", "-0.5", "-l: '-0.5' is negative"},
+      {"-r", "-2", "-r: '-2' is negative"},
+      {"-m", "-1", "-m: '-1' is negative"},
+      {"-o", "-1", "-o: '-1' is negative"},
+      {"-o", "0", ""},
+      {"-e", "0", ""},
+      {"-e", "-1", "-e: '-1' is negative"},
+      {"-e", "7.0", "-e: '7.0' is not a whole number"},
+      {"-e", "7 ", "-e: '7 ' is not a whole number"},
+      {"-e", "2147483647", ""},
+      {"-e", "4294967298", "-e: '4294967298' is out of range"},
+      {"-S", "5", ""},
+      {"-S", "-1", "-S: '-1' is negative"},
+      {"-S", "1,0", "-S: '1,0' is not a whole number"},
+      {"-st", "2", ""},
+      {"-st", "3", "-st: '3' gives a byte above 2"},
+      {"-st", "-1", ""},
+      {"-st", "-128", ""},
+      {"-st", "258", ""},  // low byte 2
+      {"-st", "255", ""},  // low byte read as -1
+      {"-st", "127", "-st: '127' gives a byte above 2"},
+      {"-st", "-2147483648", ""},  // low byte 0
+      {"-st", "4294967298", "-st: '4294967298' is out of range"},
+      {"-sd", "3", "-sd: '3' gives a byte above 2"},
+      {"-sd", "259", "-sd: '259' gives a byte above 2"},  // low byte 3
+      {"-sd", "-300", ""},                                 // low byte 0xD4, -44
+      {"-sd", "2x", "-sd: '2x' is not a whole number"},
   };
   for (const Case& c : cases) {
     Parsed p = Parse({c.option, c.value});
-    EXPECT_EQ(p.ok, c.accepted) << c.option << " \"" << c.value.substr(0, 20) << "\" ("
-                                << c.value.size() << " chars)";
+    EXPECT_EQ(p.ok, c.problem.empty()) << c.option << " \"" << c.value.substr(0, 20) << "\" ("
+                                       << c.value.size() << " chars)";
+    EXPECT_EQ(p.problem, c.problem);
   }
 }
 
 TEST(ReadOptionPairsTest, LongestTextsAreStoredWhole) {
   const std::string printer(2048, 'p');
-  const std::string name(99, 'n');
+  const std::string name(32, 'n');
   Parsed p = Parse({"-P", printer, "-n", name});
   ASSERT_TRUE(p.ok);
   EXPECT_EQ(std::string(p.request.printer_name), printer);
   EXPECT_EQ(std::string(p.request.label_name), name);
+  const std::string old(99, 'o');
+  Parsed removal = Parse({"-d", old});
+  ASSERT_TRUE(removal.ok);
+  EXPECT_EQ(std::string(removal.request.label_name), old);
 }
 
-TEST(ReadOptionPairsTest, ANonNumberReadsAsZeroNeverAsNaN) {
-  Parsed p = Parse({"-g", "nan", "-l", "inf", "-r", "-inf", "-m", "abc", "-w", "12.5e", "-o",
-                    "0x10"});
-  ASSERT_TRUE(p.ok);
-  EXPECT_EQ(p.geometry.gap_mm, 0.0);
-  EXPECT_EQ(p.geometry.left_mm, 0.0);
-  EXPECT_EQ(p.geometry.right_mm, 0.0);
-  EXPECT_EQ(p.geometry.mark_mm, 0.0);
-  EXPECT_EQ(p.geometry.width_mm, 12.5);
-  EXPECT_EQ(p.geometry.mark_offset_mm, 0.0);
-  EXPECT_TRUE(p.marks.mark_given);
-  EXPECT_TRUE(p.marks.mark_offset_given);
-}
-
-TEST(ReadOptionPairsTest, AHugeWidthSaturates) {
-  Parsed p = Parse({"-w", "99999999999", "-h", "2147483648"});
-  ASSERT_TRUE(p.ok);
+TEST(ReadOptionPairsTest, NumbersAreStoredAsTyped) {
+  Parsed p = Parse({"-w", " 2147483647", "-h", "+12.75", "-g", "-0", "-l", ".5", "-st",
+                    "-2147483648", "-e", "-0"});
+  ASSERT_TRUE(p.ok) << p.problem;
   EXPECT_EQ(p.request.width, INT32_MAX);
-  EXPECT_EQ(p.request.length, INT32_MAX);
-  EXPECT_DOUBLE_EQ(p.geometry.width_mm, 99999999999.0);
+  EXPECT_DOUBLE_EQ(p.geometry.width_mm, 2147483647.0);
+  EXPECT_EQ(p.request.length, 12);
+  EXPECT_DOUBLE_EQ(p.geometry.length_mm, 12.75);
+  EXPECT_FALSE(std::signbit(p.geometry.gap_mm));  // no negative zero to print as "-0.00"
+  EXPECT_DOUBLE_EQ(p.geometry.left_mm, 0.5);
+  EXPECT_EQ(p.request.st_value, 0);
+  EXPECT_EQ(p.request.energy_rank, 0);
 }
 
 TEST(ReadOptionPairsTest, TheFirstRefusalStopsTheReading) {
-  Parsed refused = Parse({"-P", "q1", "-w", "0", "-n", "Label", "-h", "10"});
+  Parsed refused = Parse({"-P", "q1", "-w", "0", "-n", "Label", "-h", "x"});
   EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.problem, "-w: '0' is less than 1 mm");
   EXPECT_STREQ(refused.request.printer_name, "q1");
   EXPECT_STREQ(refused.request.label_name, "");
   EXPECT_FALSE(refused.marks.add_requested);
@@ -251,6 +294,7 @@ TEST(ReadOptionPairsTest, TheFirstRefusalStopsTheReading) {
 
   Parsed unknown = Parse({"-P", "q1", "-x", "1", "-n", "Label"});
   EXPECT_FALSE(unknown.ok);
+  EXPECT_EQ(unknown.problem, "Unknown option '-x'");
   EXPECT_FALSE(unknown.marks.add_requested);
 }
 

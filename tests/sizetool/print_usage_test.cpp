@@ -27,7 +27,7 @@ std::vector<std::string> UsageLines(const char* model) {
 std::vector<std::string> ExpectedLines(const std::string& model, const std::string& display) {
   return {
       "===========================",
-      " Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=99 "
+      " Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=32 "
       "bytes) -w Media Width(unit:mm) -h Media Height(unit:mm)]/[-d delete Label Format Name]",
       " For example:",
       " 1. Add a new Label Format with \"New Label Format\" name and 30mm width and 30mm length "
