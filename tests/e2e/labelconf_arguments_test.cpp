@@ -1,7 +1,7 @@
 // Program names, model selection and the rules for the argument list.
 #include <unistd.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "labelconf_fixture.h"
 
@@ -82,7 +82,13 @@ TEST_F(LabelConfArgumentsTest, HelpAndVersionAreAnsweredOnlyAsTheOnlyArgument) {
 
     RunResult version = RunAs(program, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("nvlabelconf [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+    // "nvlabelconf <major>.<minor>.<patch>"
+    const std::string number = version.out.substr(std::min<size_t>(12, version.out.size()));
+    EXPECT_TRUE(version.out.starts_with("nvlabelconf ") && version.out.ends_with("\n") &&
+                std::count(number.begin(), number.end(), '.') == 2 &&
+                number.find_first_not_of("0123456789.") == number.size() - 1 &&
+                number.find("..") == std::string::npos && number[0] != '.' &&
+                number[number.size() - 2] != '.')
         << version.out;
     EXPECT_EQ(version.err, "");
   }
