@@ -86,13 +86,18 @@ std::string LineWith(const std::optional<std::string>& text, const std::string& 
   return text->substr(begin, text->find('\n', at) - begin);
 }
 
-std::string ErrorLine(int error) { return std::string(std::strerror(error)) + "\n"; }
+// The line a failed run prints: what it could not do, the file and why.
+std::string FailureLine(const std::string& what, const TempTree& tree, const std::string& file,
+                        int error) {
+  return "Cannot " + what + ": " + tree.Path(file) + ": " + std::strerror(error) + "\n";
+}
 
 // ---------------------------------------------------------------------------
 // Adding "Tag": its media record, then the removal of any earlier "Tag"
-// (which finds none), then the four data files in turn.
+// (which finds none), then the four data files in turn. A failure after the
+// media record takes it away again, as no earlier "Tag" had one.
 
-enum AddStage : size_t { kAddHeadParams, kAddTape, kAddLookup };
+enum AddStage : size_t { kAddHeadParams, kAddTape };
 
 class LabelAddFaults : public ::testing::Test {
  protected:
@@ -124,28 +129,28 @@ class LabelAddFaults : public ::testing::Test {
 TEST_F(LabelAddFaults, EachFailedCallStopsTheAddWithEarlierFilesWhole) {
   int injected = SweepFaults(sc, base, [&](const StagedCall& c, int error,
                                            const TempTree& tree) -> std::optional<Outcome> {
+    const std::string what = "add label 'Tag'";
+    FileState undone = ReplacedBefore(base, c);
+    undone[kTape] = std::nullopt;
     switch (c.stage) {
       case kAddHeadParams:
-        // Head parameters that cannot be read change the label's geometry;
-        // that is a matter of the geometry tests.
-        return std::nullopt;
+        // A settings file that cannot be opened leaves the geometry without
+        // a head; that is a matter of the geometry tests. One that cannot be
+        // read stops the run before anything is written.
+        if (c.kind == Kind::DataOpen) return std::nullopt;
+        return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
       case kAddTape: {
         // The media record is reported and the label recorded all the same;
-        // the status tells that the label is incomplete.
+        // the status tells that the label is incomplete. (A failed sync of
+        // its directory comes after the record has taken its name.)
         FileState state = base.after;
-        state[kTape] = std::nullopt;
-        const std::string reason = std::strerror(error);
-        return Outcome{255, "Cannot write '" + tree.Path(kTape) + "': " + reason + "\n", "", state};
+        if (!c.afterRename) state[kTape] = std::nullopt;
+        return Outcome{255, "", FailureLine(what, tree, kTape, error), state};
       }
-      case kAddLookup:
-        // A function file that cannot be opened holds no earlier "Tag": the
-        // add goes on. One that cannot be read stops the run.
-        if (c.kind == Kind::DataOpen) return Outcome{0, "", "", base.after};
-        return Outcome{255, ErrorLine(error), "", ReplacedBefore(base, c.stage)};
       default:
-        // A failed file of the addition: status only, the files before it
-        // keep the label and it and those after are untouched.
-        return Outcome{255, "", "", ReplacedBefore(base, c.stage)};
+        // A failed file of the addition, or of the removal's lookup: the
+        // files before it keep the label, it and those after are untouched.
+        return Outcome{255, "", FailureLine(what, tree, base.stages[c.stage].file, error), undone};
     }
   });
   ReportFigure("fault injection: " + sc.title + ": " + std::to_string(injected) +
@@ -203,40 +208,41 @@ class LabelDeleteFaults : public ::testing::Test {
 TEST_F(LabelDeleteFaults, EachFailedCallIsReportedWithEarlierFilesRewrittenAndLaterOnesUntouched) {
   int injected = SweepFaults(sc, base, [&](const StagedCall& c, int error,
                                            const TempTree& tree) -> std::optional<Outcome> {
+    const std::string what = "delete label 'Old'";
     switch (c.stage) {
       case kDeleteHeadParams:
-        // The head parameters are reported and not needed for a delete.
+        // Not needed for a delete: a file that cannot be opened is only
+        // mentioned. One that cannot be read stops the run at once.
         if (c.kind == Kind::DataOpen) {
           return Outcome{0, "Not found '" + tree.Path(kRc) + "'\n", "", base.after};
         }
-        return Outcome{0, "Cannot read '" + tree.Path(kRc) + "': " + std::strerror(error) + "\n",
-                       "", base.after};
-      case kDeleteLookupFunc:
-      case kDeleteLookupPaperInf:
-        // A file that cannot be opened holds no entry: the delete ends
-        // there as done. One that cannot be read stops it with the reason.
-        if (c.kind == Kind::DataOpen) return Outcome{0, "", "", ReplacedBefore(base, c.stage)};
-        return Outcome{255, ErrorLine(error), "", ReplacedBefore(base, c.stage)};
+        return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
       default:
-        return Outcome{255, ErrorLine(error), "", ReplacedBefore(base, c.stage)};
+        // The file and the reason; those before it are rewritten, it and
+        // those after it are untouched.
+        return Outcome{255, "", FailureLine(what, tree, base.stages[c.stage].file, error),
+                       ReplacedBefore(base, c)};
     }
   });
   ReportFigure("fault injection: " + sc.title + ": " + std::to_string(injected) +
                " faults injected, " + Verdict());
 }
 
-TEST_F(LabelDeleteFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunSucceeds) {
+TEST_F(LabelDeleteFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunFinishesOrFindsNoLabel) {
   CrashExpectation expect;
   expect.afterKill = [&](size_t stage) { return ReplacedBefore(base, stage); };
   // A next run finds the label in the function file and finishes the
   // delete, unless the killed run had already rewritten the function file:
-  // then it finds no label and changes nothing.
+  // then it finds no label, says so and changes nothing.
   expect.afterRerun = [&](size_t stage, const FileState& killed) {
     return stage > kDeleteFunc ? killed : base.after;
   };
+  expect.rerunEnd = [](size_t stage) {
+    return stage > kDeleteFunc ? RerunEnd{1, "No custom label named 'Old'\n"} : RerunEnd{};
+  };
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
-               " kills, each followed by a clean run, " + Verdict());
+               " kills, each followed by a next run, " + Verdict());
 }
 
 }  // namespace
