@@ -11,6 +11,7 @@
 #include "custom_tape_record.h"
 #include "debugtool.h"
 #include "installpaths.h"
+#include "kitversion.h"
 #include "label_request.h"
 #include "modellock.h"
 #include "paper_models.h"
@@ -27,8 +28,6 @@ constexpr int kStatusRefused = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kStatusNoModel = 8;
 constexpr int kStatusFailed = 255;
-
-constexpr char kVersion[] = "nvsizetoollpr 1.1.0";
 
 // The usage text, after one line on standard error saying what is wrong.
 int UsageError(const LabelRequest& request, const std::string& problem) {
@@ -120,7 +119,7 @@ int PaperSizeToolMain(int argc, char** argv) {
 
   // Alone on the command line, --version and --help are answered at once.
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s\n", kVersion);
+    std::printf("nvsizetoollpr %s\n", kNvKitVersion);
     return kStatusDone;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

@@ -150,6 +150,24 @@ TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
   }
 }
 
+// What cannot reach standard output is no success: the run says so and
+// does not end with 0; a failure keeps its own status.
+TEST_F(SizeSafetyTest, OutputThatCannotBeWrittenIsAFailure) {
+  WriteStandardFiles();
+  const std::string full = "Cannot write to standard output: No space left on device\n";
+  RunResult version = RunThroughShell("exec >/dev/full", {"--version"});
+  EXPECT_EQ(version.status, 255);
+  EXPECT_EQ(version.err, full);
+  RunResult usage = RunThroughShell("exec >/dev/full", {"-P", "q", "-x", "1"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err, "Unknown option '-x'\n" + full);
+  // A run that prints nothing has nothing to lose.
+  RunResult added = RunThroughShell("exec >/dev/full", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
+  EXPECT_EQ(added.status, 0);
+  EXPECT_EQ(added.err, "");
+  EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
+}
+
 // A link planted at a data file's name is replaced by the new file; what
 // it points to is never written.
 TEST_F(SizeSafetyTest, LinksAtDataFileNamesAreReplacedNotFollowed) {
