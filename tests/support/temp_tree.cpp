@@ -18,9 +18,11 @@ namespace {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  // Directories made read-only by a test must still be removable.
-  chmod(path, 0700);
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+  // Directories made read-only by a test must still be removable. Only
+  // directories: chmod follows a symbolic link, and a test's links point
+  // at the built programs.
+  if (type == FTW_DP) chmod(path, 0700);
   return remove(path);
 }
 
