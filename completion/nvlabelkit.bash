@@ -1,6 +1,7 @@
 # Bash completion for the per-model commands of the label printer kit:
 # nvlabelconf_<model> (settings tool) and nvsizetoollpr_<model> (paper size
-# tool). Self-contained: uses only bash builtins, no completion helper library.
+# tool). Self-contained: uses bash builtins and awk, no completion helper
+# library.
 #
 # Values come from the model's function file,
 #   ${NV_TAVRIX_ROOT:-/opt/norvane/Tavrix}/<model>/inf/nv<model>func
@@ -25,95 +26,113 @@ _nvlk_sizetool_models=(
     8164:mp8164 8074:mp8074 8054:mp8054
 )
 
-# _nvlk_model COMMAND CODE:MODEL... -- prints the model whose code the
-# command's base name contains, as the tools choose it; nothing if none.
+# _nvlk_model COMMAND CODE:MODEL... -- sets model in the caller to the model
+# whose code the command's base name contains, as the tools choose it; empty
+# if none. Variables rather than output, so that a TAB forks no subshell.
 _nvlk_model() {
     local name=${1##*/} entry
     shift
+    model=
     for entry in "$@"; do
         if [[ $name == *"${entry%%:*}"* ]]; then
-            printf '%s\n' "${entry#*:}"
+            model=${entry#*:}
             return 0
         fi
     done
     return 1
 }
 
+# _nvlk_funcfile MODEL [VARIABLE] -- the path of the model's function file,
+# printed or stored in VARIABLE.
 _nvlk_funcfile() {
-    printf '%s\n' "${NV_TAVRIX_ROOT:-/opt/norvane/Tavrix}/$1/inf/nv$1func"
+    local path=${NV_TAVRIX_ROOT:-/opt/norvane/Tavrix}/$1/inf/nv$1func
+    if [[ -n ${2-} ]]; then
+        printf -v "$2" '%s' "$path"
+    else
+        printf '%s\n' "$path"
+    fi
 }
 
-# _nvlk_keywords FILE PARAMETER KEYWORD... -- prints, one per line and in the
-# given order, the keywords that the [SelectionItem] lines of FILE allow for
-# PARAMETER. Keywords the tool does not know are never printed.
-_nvlk_keywords() {
-    local file=$1 param=$2 line name value kw known in_section=0
-    shift 2
-    local -A allowed=()
-    [[ -r $file ]] || return 0
-    while IFS= read -r line || [[ -n $line ]]; do
-        line=${line//[$' \t']/}
-        [[ -z $line || $line == '#'* ]] && continue
-        if [[ $line == '['* || $in_section == 0 ]]; then
-            [[ $line == '[SelectionItem]' ]] && in_section=1 || in_section=0
-            continue
-        fi
-        [[ $line == *=* ]] || continue
-        name=${line%%=*}
-        value=${line#*=}
-        [[ $name == "$param" && $value == '{'* ]] || continue
-        value=${value#'{'}
-        # Commas split before the closing brace is looked for.
-        while :; do
-            if [[ $value == *,* ]]; then
-                kw=${value%%,*}
-                value=${value#*,}
-            elif [[ $value == *'}'* ]]; then
-                kw=${value%%'}'*}
-                value=
-            else
-                break
-            fi
-            [[ -n $kw ]] && allowed[$kw]=1
-            [[ -n $value ]] || break
-        done
-    done <"$file"
-    for known in "$@"; do
-        [[ -n ${allowed[$known]-} ]] && printf '%s\n' "$known"
-    done
-    return 0
-}
-
-# _nvlk_labels FILE MODE -- prints the custom label names of FILE, one per
-# line. An entry is "NvL", two hex digits giving the name length, ten more
-# characters, a separator and the name. MODE "conf": the names the settings
-# tool collects (separator "/", at most 32 characters, first of equal names
-# or identifiers). MODE "size": the names the paper size tool finds by name.
-_nvlk_labels() {
-    local file=$1 mode=$2 line entry len label id
-    local -A seen_name=() seen_id=()
-    [[ -r $file ]] || return 0
-    while IFS= read -r line || [[ -n $line ]]; do
-        [[ $line == *NvL* ]] || continue
-        entry=NvL${line#*NvL}
-        [[ ${entry:3:2} == [0-9A-Fa-f][0-9A-Fa-f] ]] || continue
-        len=$((16#${entry:3:2}))
-        label=${entry:16:len}
-        id=${entry:0:15}
-        [[ -n $label ]] || continue
-        if [[ $mode == conf ]]; then
-            (( ${#entry} > 15 && len <= 99 )) || continue
-            [[ ${entry:15:1} == / && ${#label} -le 32 ]] || continue
-            [[ -z ${seen_name[$label]-} && -z ${seen_id[$id]-} ]] || continue
-            seen_id[$id]=1
-        else
-            [[ -z ${seen_name[$label]-} ]] || continue
-        fi
-        seen_name[$label]=1
-        printf '%s\n' "$label"
-    done <"$file"
-    return 0
-}
+# _nvlk_values_awk: awk program with the arguments PREFIX LABELS PARAMETER
+# KEYWORD... and the function file on standard input. It prints, one per
+# line, the values that start with PREFIX: first the keywords that the
+# [SelectionItem] lines allow for PARAMETER, in the given order (keywords the
+# tool does not know are never printed; no PARAMETER, no keywords), then the
+# custom label names when LABELS is "conf" or "size".
+#
+# Keyword lines: blanks and tabs removed, "#" lines skipped, only within
+# [SelectionItem]; "PARAMETER={A,B}", where commas split before the closing
+# brace is looked for.
+#
+# Label entries, taken from the first "NvL" of any line: "NvL", two hex
+# digits giving the name length in bytes, ten more characters, a separator
+# and the name. LABELS "conf": the names the settings tool collects
+# (separator "/", length at most 99, names of at most 32 bytes, the first of
+# equal names or identifiers). LABELS "size": the names the paper size tool
+# finds by name (the first of equal names).
+#
+# One awk pass over the file, so that a TAB stays quick with thousands of
+# labels; run with LC_ALL=C, so that lengths count bytes as the tools count
+# them. The arguments are read from ARGV before any input is, so that
+# backslashes in PREFIX are not taken for escapes.
+# shellcheck disable=SC2016 # awk, not shell, expands this text
+_nvlk_values_awk='
+    BEGIN {
+        labels = ARGV[2]; param = ARGV[3]; prefix = ARGV[1]
+        digit = "0123456789ABCDEFabcdef"
+        for (i = 4; i < ARGC; i++) known[i - 3] = ARGV[i]
+        nknown = ARGC - 4
+        ARGC = 1
+        # Value of each pair of hex digits, in either case.
+        for (i = 0; i < 22; i++)
+            for (j = 0; j < 22; j++)
+                hex[substr(digit, i + 1, 1) substr(digit, j + 1, 1)] = \
+                    16 * (i < 16 ? i : i - 6) + (j < 16 ? j : j - 6)
+    }
+    function wanted(s) { return prefix == "" || substr(s, 1, length(prefix)) == prefix }
+    # Keeps a label name; with no keywords to come first it goes out at once.
+    function keep(name) {
+        seen[name] = 1
+        if (!wanted(name)) return
+        if (param == "") print name
+        else found[++nfound] = name
+    }
+    labels != "" && (at = index($0, "NvL")) > 0 {
+        digits = substr($0, at + 3, 2)
+        name = (digits in hex) ? substr($0, at + 16, hex[digits]) : ""
+        if (name == "" || (name in seen)) {
+            # no entry, or the name is taken already
+        } else if (labels == "size") {
+            keep(name)
+        } else if (hex[digits] <= 99 && substr($0, at + 15, 1) == "/" && length(name) <= 32 &&
+            !((id = substr($0, at, 15)) in seen_id)) {
+            seen_id[id] = 1
+            keep(name)
+        }
+    }
+    # Outside the section only a "[" line can matter.
+    param == "" || !in_section && index($0, "[") == 0 { next }
+    {
+        line = $0
+        gsub(/[ \t]/, "", line)
+        if (line == "" || substr(line, 1, 1) == "#") next
+        if (substr(line, 1, 1) == "[" || !in_section) {
+            in_section = (line == "[SelectionItem]")
+            next
+        }
+        if ((eq = index(line, "=")) == 0 || substr(line, 1, eq - 1) != param) next
+        value = substr(line, eq + 1)
+        if (substr(value, 1, 1) != "{") next
+        n = split(substr(value, 2), piece, ",")
+        for (i = 1; i < n; i++) if (piece[i] != "") allowed[piece[i]] = 1
+        if (n > 0 && (brace = index(piece[n], "}")) > 1) allowed[substr(piece[n], 1, brace - 1)] = 1
+    }
+    END {
+        for (i = 1; i <= nknown; i++)
+            if ((known[i] in allowed) && wanted(known[i])) print known[i]
+        for (i = 1; i <= nfound; i++) print found[i]
+    }
+'
 
 # Sets words, cword and cur in the caller: COMP_WORDS joined again where
 # bash split a word at a COMP_WORDBREAKS character such as ":" or "=", so
@@ -185,15 +204,44 @@ _nvlk_offer() {
     return 0
 }
 
+# _nvlk_offer_file RAWWORD FILE LABELS PARAMETER KEYWORD... -- fills
+# COMPREPLY with the values of FILE (see _nvlk_values_awk) that start with
+# the unquoted word; awk does the matching, so bash never loops over the
+# labels. A file that cannot be read gives no values.
+_nvlk_offer_file() {
+    local plain cut out IFS=$'\n' -
+    COMPREPLY=()
+    [[ -r $2 ]] || return 0
+    _nvlk_unquote "$1"
+    out=$(LC_ALL=C exec awk "$_nvlk_values_awk" "$plain" "${@:3}" <"$2" 2>/dev/null)
+    # One value a line, none empty: split at newlines without globbing
+    # ("local -" keeps "set -f" within this function).
+    set -f
+    # shellcheck disable=SC2206 # split on purpose, globbing off
+    COMPREPLY=($out)
+    # Every value starts with plain, so dropping its first cut characters is
+    # dropping this literal text.
+    ((cut == 0)) || COMPREPLY=("${COMPREPLY[@]#"${plain:0:cut}"}")
+    return 0
+}
+
+# Whether no argument follows the word being completed: --help and
+# --version are accepted only as the only argument.
+_nvlk_alone() {
+    ((COMP_CWORD + 1 >= ${#COMP_WORDS[@]}))
+}
+
 _nvlk_labelconf() {
-    local -a words=() values=()
-    local cword cur model file param='' plain cut
+    local -a words=() values=() known=(OFF ON)
+    local cword cur model file param='' labels='' plain cut
     _nvlk_words
-    model=$(_nvlk_model "${words[0]}" "${_nvlk_labelconf_models[@]}")
-    file=$(_nvlk_funcfile "$model")
+    _nvlk_model "${words[0]}" "${_nvlk_labelconf_models[@]}"
+    _nvlk_funcfile "$model" file
     COMPREPLY=()
     if ((cword == 1)); then
-        _nvlk_offer "$cur" -P
+        values=(-P)
+        _nvlk_alone && values+=(--help --version)
+        _nvlk_offer "$cur" "${values[@]}"
         return 0
     fi
     # Word 2 is the queue name; beyond it options and values alternate.
@@ -206,16 +254,16 @@ _nvlk_labelconf() {
     case ${words[cword - 1]} in
     -media)
         compopt -o filenames 2>/dev/null
-        [[ -n $model ]] && mapfile -t values < <(
-            _nvlk_keywords "$file" MediaSize 50X1 58X1 76X1 80X1 102X1 50x85 51x26 55x40 \
-                60x92 80x115 102x26 102x50 102x76 102x102 102x152
-            _nvlk_labels "$file" conf
-        )
+        param=MediaSize labels=conf
+        known=(50X1 58X1 76X1 80X1 102X1 50x85 51x26 55x40 60x92 80x115 102x26 102x50 102x76
+            102x102 102x152)
         ;;
     -rcfile)
         compopt -o filenames 2>/dev/null
         _nvlk_unquote "$cur"
         mapfile -t values < <(compgen -f -- "$plain")
+        _nvlk_offer "$cur" "${values[@]}"
+        return 0
         ;;
     -cutend) param=CutAtEnd ;;
     -trimtape) param=Trimtape ;;
@@ -225,17 +273,10 @@ _nvlk_labelconf() {
     -rotate) param=RotatePrinting ;;
     -peeler) param=Peeler ;;
     -collate) param=Collate ;;
-    -half)
-        [[ -n $model ]] && mapfile -t values < <(_nvlk_keywords "$file" Halftone ERROR BINARY DITHER)
-        ;;
-    -quality)
-        [[ -n $model ]] && mapfile -t values < <(_nvlk_keywords "$file" Quality SPEED QUALITY)
-        ;;
+    -half) param=Halftone known=(ERROR BINARY DITHER) ;;
+    -quality) param=Quality known=(SPEED QUALITY) ;;
     esac
-    if [[ -n $param && -n $model ]]; then
-        mapfile -t values < <(_nvlk_keywords "$file" "$param" OFF ON)
-    fi
-    _nvlk_offer "$cur" "${values[@]}"
+    [[ -n $param && -n $model ]] && _nvlk_offer_file "$cur" "$file" "$labels" "$param" "${known[@]}"
     return 0
 }
 
@@ -243,23 +284,24 @@ _nvlk_sizetool() {
     local -a words=() values=()
     local cword cur model file
     _nvlk_words
-    model=$(_nvlk_model "${words[0]}" "${_nvlk_sizetool_models[@]}")
-    file=$(_nvlk_funcfile "$model")
+    _nvlk_model "${words[0]}" "${_nvlk_sizetool_models[@]}"
+    _nvlk_funcfile "$model" file
     COMPREPLY=()
     # Options and values alternate from word 1 on.
     ((cword >= 1)) || return 0
     if ((cword % 2 == 1)); then
-        _nvlk_offer "$cur" -P -n -d -w -h -g -t -b -l -r -e -st -sd -S -m -o
+        values=(-P -n -d -w -h -g -t -b -l -r -e -st -sd -S -m -o)
+        ((cword == 1)) && _nvlk_alone && values+=(--help --version)
+        _nvlk_offer "$cur" "${values[@]}"
         return 0
     fi
     case ${words[cword - 1]} in
     -d)
         compopt -o filenames 2>/dev/null
-        [[ -n $model ]] && mapfile -t values < <(_nvlk_labels "$file" size)
+        [[ -n $model ]] && _nvlk_offer_file "$cur" "$file" size ''
         ;;
-    -S) values=(0 1 2) ;;
+    -S) _nvlk_offer "$cur" 0 1 2 ;;
     esac
-    _nvlk_offer "$cur" "${values[@]}"
     return 0
 }
 

@@ -12,7 +12,10 @@ tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
 # Function file of a sample model: a few allowed keywords, keywords the tool
-# does not know, items outside the selection section, and custom labels.
+# does not know, items outside the selection section, and custom labels
+# (repeated names and identifiers, a name with backslash and glob characters,
+# lower-case length digits, a length over 99, a 33-byte name of 32
+# characters, an entry in another section and one ending in CR LF).
 inf=$tmp/root/kl6112a/inf
 mkdir -p "$inf"
 cat >"$inf/nvkl6112afunc" <<'EOF'
@@ -28,8 +31,10 @@ Peeler OFF,ON
 Copies={"1~99"}
 [Other]
 Vladst={OFF,ON}
+NvL0900000000F1/Elsewhere
 [SelectionItem]
 Trimtape={OFF
+RotatePrinting={OFF}X,ON}
 Compress={OFF,ON}
 [CustomTape]
 NvL0D3E0640A1B2/Shipping 62mm
@@ -38,11 +43,19 @@ NvL0420020B001A/Tinyextra text after the name
 NvL0D3E0640A1B3/Shipping 62mm
 NvL05320280C0D2XOdd/1
 NvL29640320A0F1/A label name longer than thirty-two chars
+NvL05320280C0D1/Plank
+NvL0B00000000F2/Dir\new[1]*
+NvL0a00000000F3/Lowercase!
+NvL6400000000F4/Hundred
+NvL2100000000F5/Étiquette de trente-trois octets
 EOF
+printf 'NvL0400000000F6/Crlf\r\n' >>"$inf/nvkl6112afunc"
 
 cd "$tmp" || exit 1
 mkdir -p rcdir/sub
 touch rcdir/alpha.rc "rcdir/b c.rc"
+# A file that the label name Dir\new[1]* matches when taken for a pattern.
+touch Dirnew1
 
 # Records what the functions ask of readline; compopt works only while bash
 # itself runs a completion.
@@ -60,12 +73,13 @@ function_for() {
 conf_fn=$(function_for nvlabelconf_kl6112a)
 size_fn=$(function_for nvsizetoollpr_kl6112a)
 
-# check NAME EXPECTED LINE [WORD...]
+# [after=ARGS] check NAME EXPECTED LINE [WORD...]
 # EXPECTED: the completions separated by "|". LINE: the command line up to
 # the cursor. WORDs: COMP_WORDS as bash splits LINE; by default LINE split at
-# blanks, with an empty last word when LINE ends in a blank.
+# blanks, with an empty last word when LINE ends in a blank. ARGS: blank
+# separated arguments after the cursor.
 check() {
-    local name=$1 expected=$2 line=$3 fn got want errors
+    local name=$1 expected=$2 line=$3 fn got want errors extra
     shift 3
     if (($# > 0)); then
         COMP_WORDS=("$@")
@@ -76,6 +90,11 @@ check() {
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE=$line
     COMP_POINT=${#line}
+    if [[ -n ${after-} ]]; then
+        read -ra extra <<<"$after"
+        COMP_WORDS+=("${extra[@]}")
+        COMP_LINE+=" $after"
+    fi
     COMPREPLY=(stale)
     compopt_args=
     case ${COMP_WORDS[0]##*/} in
@@ -84,6 +103,8 @@ check() {
     esac
     "$fn" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>"$tmp/stderr"
     errors=$(<"$tmp/stderr")
+    # The function runs in the user's shell: nothing may stay changed.
+    [[ $- == *f* || $IFS != $' \t\n' ]] && errors+="globbing or IFS left changed"
     got=$(printf '%s\n' "${COMPREPLY[@]}" | sort)
     want=$(tr '|' '\n' <<<"$expected" | sort)
     [[ -z $expected ]] && want=
@@ -144,12 +165,14 @@ export NV_TAVRIX_ROOT=$tmp/root
 C=nvlabelconf_kl6112a
 S=nvsizetoollpr_kl6112a
 all_conf_options='-copy|-cutlabel|-cutend|-trimtape|-compress|-vladst|-brit|-cont|-half|-mirro|-rotate|-peeler|-quality|-reso|-feed|-media|-collate|-headwidth|-rcfile'
-conf_labels='Shipping 62mm|Box:1|Tiny'
+conf_labels='Elsewhere|Shipping 62mm|Box:1|Tiny|Dir\new[1]*|Lowercase!|Crlf'
 
 # Settings tool: positions.
-check "first word offers -P" '-P' "$C "
-check "first word completes -P" '-P' "$C -"
+check "first word offers -P, --help and --version" '-P|--help|--version' "$C "
+check "first word: options by prefix" '-P|--help|--version' "$C -"
+check "first word: long options by prefix" '--version' "$C --v"
 check "first word: nothing else matches" '' "$C -c"
+after='-P q' check "first word before other arguments: no --help" '-P' "$C -"
 check "queue name position" '' "$C -P "
 check "option position" "$all_conf_options" "$C -P q "
 check "option prefix" '-copy|-cutlabel|-cutend|-compress|-cont|-collate' "$C -P q -c"
@@ -168,6 +191,7 @@ check "-peeler: line without = is ignored" '' "$C -P q -peeler "
 check "-vladst: line outside the section" '' "$C -P q -vladst "
 check "-trimtape: list without brace or comma" '' "$C -P q -trimtape "
 check "-compress: reopened section" 'OFF|ON' "$C -P q -compress "
+check "-rotate: commas split before the closing brace" 'ON' "$C -P q -rotate "
 check "-mirro: parameter not listed" '' "$C -P q -mirro "
 check "-media: keywords and custom labels" "58X1|102X1|102x50|$conf_labels" "$C -P q -media "
 expect_filenames "-media"
@@ -179,6 +203,11 @@ check "-media: after an escaped blank" 'Shipping 62mm' "$C -P q -media Shipping\
     "$C" -P q -media 'Shipping\ 6'
 check "-media: text after a word break is replaced" '1' "$C -P q -media Box:" \
     "$C" -P q -media Box :
+check "-media: backslash and bracket typed in quotes" 'Dir\new[1]*' "$C -P q -media 'Dir\\new["
+check "-media: a typed glob character matches only itself" '' "$C -P q -media '*"
+check "-media: identifier taken by an earlier name not typed" '' "$C -P q -media Pl"
+check "-media: 33 bytes are too long, though 32 characters" '' "$C -P q -media É"
+check "-media: name length over 99" '' "$C -P q -media H"
 check "-rcfile: file names" 'rcdir/alpha.rc|rcdir/b c.rc|rcdir/sub' "$C -P q -rcfile rcdir/"
 expect_filenames "-rcfile"
 check "program path as command word" 'ERROR|DITHER' "/usr/local/bin/$C -P q -half "
@@ -186,14 +215,19 @@ check "model chosen by its code, as the tools do" 'ERROR|DITHER' "nvlabelconf_61
 
 # Paper size tool.
 all_size_options='-P|-n|-d|-w|-h|-g|-t|-b|-l|-r|-e|-st|-sd|-S|-m|-o'
-check "sizetool first word" "$all_size_options" "$S "
+check "sizetool first word" "$all_size_options|--help|--version" "$S "
+after='-P q' check "sizetool first word before other arguments" "$all_size_options" "$S "
+check "sizetool: --help only as the first word" '' "$S -P q --"
 check "sizetool option prefix" '-st|-sd' "$S -P q -s" "$S" -P q -s
 check "sizetool -S values" '0|1|2' "$S -P q -n x -S "
 check "sizetool -w has no values" '' "$S -P q -w "
 check "sizetool -d: every label found by name" \
-    'Shipping 62mm|Box:1|Tiny|Odd/1|A label name longer than thirty-two chars' "$S -P q -d "
+    "Elsewhere|Shipping 62mm|Box:1|Tiny|Odd/1|A label name longer than thirty-two chars|Plank|Dir\\new[1]*|Lowercase!|Hundred|Étiquette de trente-trois octets|Crlf" \
+    "$S -P q -d "
 expect_filenames "-d"
 check "sizetool -d prefix" 'A label name longer than thirty-two chars' "$S -P q -d A"
+check "sizetool -d: a repeated identifier does not matter" 'Plank' "$S -P q -d Pl"
+check "sizetool -d: name length over 99 takes the rest" 'Hundred' "$S -P q -d H"
 
 # Files that do not exist, and the default root.
 check "model without a function file" '' "nvlabelconf_kl6012 -P q -half "
