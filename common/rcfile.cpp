@@ -48,9 +48,15 @@ char* ReadLine(char* pszBuf, int nSize, FILE* fp) {
 }
 
 char* EraseSpace(char* pszLine) {
-  char* out = pszLine;
-  for (const char* in = pszLine; *in != '\0'; ++in) {
-    if (*in != ' ' && *in != '\t') *out++ = *in;
+  // Runs without blanks move as a whole: most lines have none or few.
+  char* out = pszLine + std::strcspn(pszLine, " \t");
+  const char* in = out;
+  while (*in != '\0') {
+    in += std::strspn(in, " \t");
+    const size_t run = std::strcspn(in, " \t");
+    std::memmove(out, in, run);
+    out += run;
+    in += run;
   }
   *out = '\0';
   return pszLine;

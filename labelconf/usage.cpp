@@ -1,5 +1,8 @@
 #include "usage.h"
 
+#include <cstring>
+#include <string>
+
 #include "customtape.h"
 #include "debugtool.h"
 
@@ -19,10 +22,17 @@ void PrintRow(FILE* fp, const ParamEntry& param, int nRow) {
     std::fprintf(fp, "   %-9s : %s\n", param.ppszCmdItem[item], param.ppszPrmItem[item]);
   }
   if (nRow == kLastListedRow) {
+    // One line per custom label, as "   %-9s : %s\n" gives it, built by
+    // hand: thousands of labels must not cost a formatted print each.
+    std::string lines;
     for (int i = 0; i < g_tapelist.nCount; ++i) {
       const char* name = g_tapelist.pTapes[i].szName;
-      std::fprintf(fp, "   %-9s : %s\n", name, name);
+      const size_t length = std::strlen(name);
+      lines.append("   ").append(name, length);
+      if (length < 9) lines.append(9 - length, ' ');
+      lines.append(" : ").append(name, length).append("\n");
     }
+    std::fwrite(lines.data(), 1, lines.size(), fp);
   }
 }
 

@@ -3,7 +3,10 @@
 # installation tree in examples/tree (the repository stays as it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh >/dev/null
+# Only the three programs: the demo needs none of the tests.
+scripts/install-deps.sh >/dev/null
+cmake -S . -B build >/dev/null
+cmake --build build -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >/dev/null
 
 demo=$(mktemp -d)
 trap 'scripts/private-cupsd.sh stop "$demo/cupsd" >/dev/null 2>&1 || true; rm -rf "$demo"' EXIT

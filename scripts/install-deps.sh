@@ -15,7 +15,8 @@ command -v clang++ >/dev/null 2>&1 || missing+=(clang)
 [ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null)" ] || missing+=(libclang-rt-dev)
 [ -f /usr/include/cups/cups.h ] || missing+=(libcups2-dev)
 [ -x /usr/sbin/cupsd ] || missing+=(cups-daemon)
-command -v lpadmin >/dev/null 2>&1 || missing+=(cups-client)
+[ -x /usr/sbin/lpadmin ] || missing+=(cups-client)
+command -v valgrind >/dev/null 2>&1 || missing+=(valgrind)  # scripts/bench.sh
 
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""

@@ -8,6 +8,7 @@
 
 #include "debugtool.h"
 #include "exact_geometry.h"
+#include "number_text.h"
 #include "installpaths.h"
 #include "line_io.h"
 #include "paper_records.h"
@@ -15,22 +16,21 @@
 
 namespace {
 
-std::string TwoDecimals(double value) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
+std::string TwoDecimals(double value) { return FixedText(value, 2); }
 
 // Rewrites the file at path: every line copied, entry (when given) after
 // each "[CustomTape]" section header line, and appended after the last.
 StageResult CopyAndAdd(LabelRequest& request, const std::string& path, const std::string& entry,
                        const std::string& appended) {
   RewriteRule rule;
-  rule.line = [&entry](const char* line, int length, bool whole) {
-    LineEdit edit;
-    if (!entry.empty() && whole && LineIsOnly(line, length, "[CustomTape]")) edit.after = entry;
-    return edit;
-  };
+  // Without an entry to place, the lines need not be looked at.
+  if (!entry.empty()) {
+    rule.line = [&entry](const char* line, int length, bool whole) {
+      LineEdit edit;
+      if (whole && LineIsOnly(line, length, "[CustomTape]")) edit.after = entry;
+      return edit;
+    };
+  }
   rule.append = appended;
   if (!SetFilePath(request, path) || RewriteFile(request.file_path, rule) < 0) {
     return StageResult::Failed(StageResult::kFile, path, errno);
@@ -52,14 +52,14 @@ StageResult AddLabel(LabelRequest request, LabelGeometry geometry) {
   const std::vector<std::string> args = {
       "-P", request.printer_name,
       "-n", request.label_name,
-      "-w", std::to_string(request.width),
-      "-h", std::to_string(request.length),
+      "-w", IntegerText(request.width),
+      "-h", IntegerText(request.length),
       "-l", TwoDecimals(geometry.left_mm),
       "-t", TwoDecimals(geometry.top_mm),
       "-r", TwoDecimals(geometry.right_mm),
       "-b", TwoDecimals(geometry.bottom_mm),
       "-g", TwoDecimals(geometry.gap_mm),
-      "-S", std::to_string(request.media_type),
+      "-S", IntegerText(request.media_type),
       "-m", TwoDecimals(geometry.mark_mm),
       "-o", TwoDecimals(geometry.mark_offset_mm),
       "-specid", id,

@@ -1,14 +1,15 @@
 #include "exact_geometry.h"
 
+#include "number_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 std::string ExactGeometryText(const LabelGeometry& geometry) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%a %a %a %a %a %a", geometry.width_mm, geometry.length_mm,
-                geometry.top_mm, geometry.bottom_mm, geometry.left_mm, geometry.right_mm);
-  return text;
+  return ExactText(geometry.width_mm) + " " + ExactText(geometry.length_mm) + " " +
+         ExactText(geometry.top_mm) + " " + ExactText(geometry.bottom_mm) + " " +
+         ExactText(geometry.left_mm) + " " + ExactText(geometry.right_mm);
 }
 
 bool ReadExactGeometry(const char* text, LabelGeometry& geometry) {

@@ -12,8 +12,8 @@
 
 inline constexpr char kExactGeometryVariable[] = "NV_LABEL_GEOMETRY";
 
-// "width length top bottom left right" in hexadecimal floating point, which
-// reads back to the same doubles.
+// "width length top bottom left right", each the shortest decimal text that
+// reads back to the same double.
 std::string ExactGeometryText(const LabelGeometry& geometry);
 
 // Reads such a text into the geometry's six dimensions. False, and the

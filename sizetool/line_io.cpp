@@ -7,12 +7,13 @@
 #include "debugtool.h"
 #include "filereplace.h"
 #include "hexdigit.h"
+#include "line_reader.h"
 
 int fread_line_string(char* buffer, int size, FILE* fp) {
   if (size < 1) return 0;
   int count = 0;
   while (count < size - 1) {
-    int c = std::getc(fp);
+    int c = getc_unlocked(fp);  // one thread: no stream locking per byte
     if (c == EOF) break;
     buffer[count++] = static_cast<char>(c);
     if (c == '\n') break;
@@ -70,9 +71,10 @@ int Lookup_Label(const char* path, const char* name, char* id) {
   // taken for an empty one.
   if (fp == nullptr) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
   size_t wanted = std::strlen(name);
-  char line[kPaperTextSize];
+  LineReader reader(fp, kPaperTextSize - 1);
+  const char* line;
   int count;
-  while ((count = fread_line_string(line, sizeof line, fp)) > 0) {
+  while ((count = reader.Next(&line)) > 0) {
     const char* entry = std::strstr(line, "NvL");
     if (entry == nullptr) continue;
     int length = EntryNameLength(entry, count - static_cast<int>(entry - line));
@@ -84,7 +86,7 @@ int Lookup_Label(const char* path, const char* name, char* id) {
     return 1;
   }
   // A read error must not pass for "no such label".
-  bool readError = std::ferror(fp) != 0;
+  bool readError = reader.Error();
   int error = errno;
   std::fclose(fp);
   if (!readError) return 0;
@@ -94,14 +96,22 @@ int Lookup_Label(const char* path, const char* name, char* id) {
 
 namespace {
 
-// Writes to a new copy and remembers whether its text so far ends a line.
+// Writes to a new copy, a large block at a time, and remembers whether its
+// text so far ends a line.
 class CopyWriter {
  public:
-  explicit CopyWriter(FILE* out) : out_(out) {}
+  // What is pending at the end must be handed on with Flush().
+  explicit CopyWriter(FILE* out) : out_(out) { pending_.reserve(kBlock); }
   void Write(const char* data, int length) {
     if (length <= 0) return;
-    fwrite_line_string(data, length, out_);
+    pending_.append(data, static_cast<size_t>(length));
+    if (pending_.size() >= kBlock) Flush();
     atLineStart_ = data[length - 1] == '\n';
+  }
+  // Hands what is pending to the stream, whose error flag tells a failure.
+  void Flush() {
+    fwrite_line_string(pending_.data(), static_cast<int>(pending_.size()), out_);
+    pending_.clear();
   }
   // Text the rule adds: on a line of its own.
   void WriteLines(const std::string& text) {
@@ -111,7 +121,9 @@ class CopyWriter {
   }
 
  private:
+  static constexpr size_t kBlock = 64 * 1024;
   FILE* out_;
+  std::string pending_;
   bool atLineStart_ = true;
 };
 
@@ -129,35 +141,62 @@ int RewriteFile(const char* path, const RewriteRule& rule) {
     return -1;
   }
   CopyWriter writer(out);
+  if (!rule.line) {
+    // Only appending: the file is copied a block at a time.
+    char block[16 * 1024];
+    size_t got;
+    errno = 0;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) {
+      writer.Write(block, static_cast<int>(got));
+    }
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno != 0 ? errno : EIO;
+    std::fclose(in);
+    if (failed) {
+      replacement.Abort();
+      errno = error;
+      return -1;
+    }
+    writer.WriteLines(rule.append);
+    writer.Flush();
+    return replacement.Commit() ? 0 : -1;
+  }
+  LineReader reader(in, kPaperTextSize - 1);
   char piece[kPaperTextSize];
-  char next[kPaperTextSize];
   int changed = 0;
   errno = 0;
-  // One piece is read ahead, so that the rule learns whether the first
-  // piece of a line is the whole line.
-  int count = fread_line_string(piece, sizeof piece, in);
+  const char* current;
+  int count = reader.Next(&current);
   bool lineStart = true;
   LineEdit edit;
   while (count > 0) {
-    const bool endsLine = piece[count - 1] == '\n';
-    const int nextCount = endsLine ? 0 : fread_line_string(next, sizeof next, in);
+    // The rule learns whether the first piece of a line is the whole line:
+    // a piece without its newline is kept aside while the next is read.
+    const bool endsLine = current[count - 1] == '\n';
+    const char* following = nullptr;
+    int nextCount = 0;
+    if (!endsLine) {
+      std::memcpy(piece, current, static_cast<size_t>(count) + 1);
+      current = piece;
+      nextCount = reader.Next(&following);
+    }
     const bool lastPiece = endsLine || nextCount == 0;
     if (lineStart) {
-      edit = rule.line(piece, count, lastPiece);
+      edit = rule.line(current, count, lastPiece);
       if (edit.action != LineEdit::kCopy) ++changed;
       if (edit.action == LineEdit::kReplace) writer.WriteLines(edit.text);
     }
-    if (edit.action == LineEdit::kCopy) writer.Write(piece, count);
+    if (edit.action == LineEdit::kCopy) writer.Write(current, count);
     if (lastPiece) writer.WriteLines(edit.after);
     lineStart = lastPiece;
     if (endsLine) {
-      count = fread_line_string(piece, sizeof piece, in);
+      count = reader.Next(&current);
     } else {
-      std::memcpy(piece, next, static_cast<size_t>(nextCount) + 1);
+      current = following;
       count = nextCount;
     }
   }
-  if (std::ferror(in) != 0) {
+  if (reader.Error()) {
     int error = errno != 0 ? errno : EIO;
     std::fclose(in);
     replacement.Abort();
@@ -166,5 +205,6 @@ int RewriteFile(const char* path, const RewriteRule& rule) {
   }
   std::fclose(in);
   writer.WriteLines(rule.append);
+  writer.Flush();
   return replacement.Commit() ? changed : -1;
 }

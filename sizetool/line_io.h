@@ -40,8 +40,9 @@ struct LineEdit {
   std::string after;  // written after the line, on a line of its own
 };
 
-// What a rewrite does with each line, and what it appends after the last
-// one, on a line of its own. A line longer than the line buffer comes in
+// What a rewrite does with each line (every line is copied when there is
+// no line rule), and what it appends after the last one, on a line of its
+// own. A line longer than the line buffer comes in
 // pieces: the rule sees its first piece (whole tells whether that is all
 // of it) and its edit holds for the whole line.
 struct RewriteRule {

@@ -1,31 +1,12 @@
 #include "paper_records.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
+
+#include "number_text.h"
 
 namespace {
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-  va_end(args);
-  return text;
-}
-
-std::string Points(double mm) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%.2f", mm / 25.4 * 72);
-  return text;
-}
+std::string Points(double mm) { return FixedText(mm / 25.4 * 72, 2); }
 
 int32_t Dots(double mm, int32_t resolution) { return TruncateToInt32(mm / 25.4 * resolution); }
 
@@ -33,16 +14,22 @@ int32_t Dots(double mm, int32_t resolution) { return TruncateToInt32(mm / 25.4 *
 
 std::string MakeLabelId(const char* label_name, int width, int length, long seconds,
                         long microseconds) {
-  return Format("%s%02X%02X%03X%01X%04X", "NvL", static_cast<unsigned>(std::strlen(label_name)),
-                static_cast<unsigned>(width) & 0xFFu, static_cast<unsigned>(length) & 0xFFFu,
-                static_cast<unsigned>(seconds) & 0xFu, static_cast<unsigned>(microseconds) & 0xFFFFu);
+  return "NvL" + HexText(static_cast<uint32_t>(std::strlen(label_name)), 2) +
+         HexText(static_cast<unsigned>(width) & 0xFFu, 2) +
+         HexText(static_cast<unsigned>(length) & 0xFFFu, 3) +
+         HexText(static_cast<unsigned>(seconds) & 0xFu, 1) +
+         HexText(static_cast<unsigned>(microseconds) & 0xFFFFu, 4);
 }
 
 std::string PaperInfoLine(const std::string& id, const LabelRequest& request,
                           const LabelGeometry& geometry) {
-  return Format("%s/%s:\t%d\t%d\n", id.c_str(), request.label_name,
-                Dots(request.width - (geometry.left_mm + geometry.right_mm), request.resolution),
-                Dots(request.length - (geometry.top_mm + geometry.bottom_mm), request.resolution));
+  return id + "/" + request.label_name + ":\t" +
+         IntegerText(Dots(request.width - (geometry.left_mm + geometry.right_mm),
+                          request.resolution)) +
+         "\t" +
+         IntegerText(Dots(request.length - (geometry.top_mm + geometry.bottom_mm),
+                          request.resolution)) +
+         "\n";
 }
 
 std::array<std::string, 4> ImagingAreaFigures(const LabelGeometry& geometry) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,45 @@ TEST_F(TapeListTest, RefusesNamesAndIdentifiersLongerThan32Characters) {
   EXPECT_EQ(g_tapelist.nCount, 0);
   EXPECT_EQ(add_tape(&g_tapelist, text32.c_str(), text32.c_str()), 1);
   EXPECT_EQ(Entries(), text32 + "=" + text32 + ";");
+}
+
+// Thousands of labels with repeats anywhere: the same list as pairwise
+// checks give, first pair kept, order kept.
+TEST_F(TapeListTest, ManyEntriesWithRepeatsAsPairwiseChecksGiveThem) {
+  std::vector<std::pair<std::string, std::string>> kept;
+  auto listed = [&](const std::string& name, const std::string& id) {
+    for (const auto& [n, i] : kept) {
+      if (n == name || i == id) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    // Every seventh name and every eleventh identifier repeats an earlier one.
+    const std::string name = "Label " + std::to_string(i % 7 == 6 ? i / 2 : i);
+    char id[16];
+    std::snprintf(id, sizeof id, "NvL0B28%03X%05X", 30, i % 11 == 10 ? i / 3 : i);
+    const bool repeat = listed(name, id);
+    if (!repeat) kept.emplace_back(name, id);
+    ASSERT_EQ(add_tape(&g_tapelist, name.c_str(), id), static_cast<int>(kept.size())) << i;
+  }
+  std::string expected;
+  for (const auto& [name, id] : kept) expected += name + "=" + id + ";";
+  EXPECT_EQ(Entries(), expected);
+}
+
+// A list emptied and filled again, or another list in between, is not
+// judged by what an earlier list held.
+TEST_F(TapeListTest, EachListIsCheckedAgainstItsOwnEntries) {
+  ASSERT_EQ(add_tape(&g_tapelist, "A", "NvL013C028A0001"), 1);
+  TapeList other = {nullptr, 0, 0};
+  EXPECT_EQ(add_tape(&other, "A", "NvL013C028A0001"), 1);
+  EXPECT_EQ(add_tape(&other, "B", "NvL013C028A0002"), 2);
+  EXPECT_EQ(add_tape(&g_tapelist, "B", "NvL013C028A0002"), 2);
+  EXPECT_EQ(add_tape(&g_tapelist, "A", "NvL013C028A0009"), 2);
+  ClearTapeList(&other);
+  ClearTapeList(&g_tapelist);
+  EXPECT_EQ(add_tape(&g_tapelist, "B", "NvL013C028A0002"), 1);
+  EXPECT_EQ(Entries(), "B=NvL013C028A0002;");
 }
 
 }  // namespace

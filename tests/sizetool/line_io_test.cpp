@@ -411,6 +411,26 @@ TEST_F(RewriteFileTest, AReadErrorLeavesEverythingAsItWas) {
   EXPECT_EQ(tree.Read("data/keep"), "kept\n");
 }
 
+// Without a line rule the file is copied in blocks: the same bytes, the
+// appended text on a line of its own, a read error reported.
+TEST_F(RewriteFileTest, WithoutALineRuleTheFileIsCopiedAsItIs) {
+  const std::string contents =
+      "first\r\n\nNUL\0inside\n"s + std::string(40000, 'L') + "\nno newline at the end";
+  tree.Write("data", contents, 0600);
+  RewriteRule append;
+  append.append = "added\n";
+  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), append), 0);
+  EXPECT_EQ(tree.Read("data"), contents + "\nadded\n");
+  EXPECT_EQ(tree.Mode("data"), 0666u);
+  EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
+
+  tree.MakeDir("dir");
+  errno = 0;
+  EXPECT_EQ(RewriteFile(tree.Path("dir").c_str(), append), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(tree.List(""), (std::vector<std::string>{"data", "dir"}));
+}
+
 TEST_F(RewriteFileTest, WhenNoCopyCanBeMadeTheFileIsUnchanged) {
   // A name so long that no longer name beside it is allowed.
   const std::string name(250, 'f');
