@@ -2,6 +2,6 @@
 #ifndef KITVERSION_H
 #define KITVERSION_H
 
-inline constexpr char kNvKitVersion[] = "1.1.0";
+inline constexpr char kNvKitVersion[] = NV_KIT_VERSION;  // the project version, from the build
 
 #endif

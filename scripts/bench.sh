@@ -113,7 +113,7 @@ complete_ms() {
       (( ms < best )) && best=$ms
       (( ${#COMPREPLY[@]} == 10 )) || { echo "wrong answer: ${#COMPREPLY[@]} names" >&2; exit 1; }
     done
-    echo "$best"' _ "$repo/completion/nvlabelkit.bash" "$command" "$option"
+    echo "$best"' _ "$repo/completion/nvlabelkit.bash.in" "$command" "$option"
 }
 echo
 for pair in "nvlabelconf_kl6112a -media" "nvsizetoollpr_kl6112a -d"; do

@@ -17,6 +17,9 @@ command -v clang++ >/dev/null 2>&1 || missing+=(clang)
 [ -x /usr/sbin/cupsd ] || missing+=(cups-daemon)
 [ -x /usr/sbin/lpadmin ] || missing+=(cups-client)
 command -v valgrind >/dev/null 2>&1 || missing+=(valgrind)  # scripts/bench.sh
+command -v dh >/dev/null 2>&1 || missing+=(debhelper)
+command -v dpkg-buildpackage >/dev/null 2>&1 || missing+=(dpkg-dev)
+command -v lintian >/dev/null 2>&1 || missing+=(lintian)
 
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""

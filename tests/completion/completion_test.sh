@@ -2,14 +2,65 @@
 # Drives the bash completion functions of the label kit without a terminal:
 # sets the COMP_* variables for a command line, calls the function that
 # "complete -p" names for the command, and compares COMPREPLY (sorted).
-# Usage: completion_test.sh <path of nvlabelkit.bash>
+# Usage: completion_test.sh SCRIPT ROOT [GENERATED]
+#   SCRIPT     the completion template, or a script generated from it
+#   ROOT       the installation root the build was configured with
+#   GENERATED  the script the build generated (required with a template)
+# The cases run on a copy of SCRIPT whose default root is a temporary tree,
+# so that nothing outside temporary trees is read; GENERATED is checked to
+# default to ROOT.
 
-script=$(realpath -- "${1:?usage: completion_test.sh <completion script>}") || exit 1
+usage='usage: completion_test.sh SCRIPT ROOT [GENERATED]'
+script=$(realpath -- "${1:?$usage}") || exit 1
+root=${2:?$usage}
 passed=0
 failed=0
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
+
+# The default root as the template holds it, or as the build filled it in.
+text=$(<"$script") || exit 1
+if [[ $text == *"'@NV_TAVRIX_ROOT@'"* ]]; then
+    from="'@NV_TAVRIX_ROOT@'"
+    generated=${3:?$usage}
+elif [[ $text == *"'$root'"* ]]; then
+    from="'$root'"
+    generated=${3:-$script}
+else
+    echo "FAIL $script holds neither the default root placeholder nor '$root'"
+    exit 1
+fi
+printf '%s\n' "${text//"$from"/"'$tmp/default'"}" >"$tmp/nvlabelkit.bash"
+
+# The generated script: with NV_TAVRIX_ROOT unset it reads under ROOT, and
+# it is the template filled in with ROOT.
+if [[ ! -f $generated ]]; then
+    failed=$((failed + 1))
+    echo "FAIL no generated completion script $generated"
+else
+    # shellcheck disable=SC2016 # the inner shell expands "$1"
+    got=$(env -u NV_TAVRIX_ROOT bash -c 'source "$1" && _nvlk_funcfile kl6112a' _ "$generated" 2>&1)
+    if [[ $got == "$root/kl6112a/inf/nvkl6112afunc" ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        printf 'FAIL generated script does not default to %s\n  got: %s\n' "$root" "$got"
+    fi
+    if [[ $from == "'@NV_TAVRIX_ROOT@'" ]]; then
+        if [[ $(<"$generated") == "${text//@NV_TAVRIX_ROOT@/"$root"}" ]]; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+            echo "FAIL $generated is not $script filled in with $root"
+        fi
+    fi
+fi
+
+# The default root of the copy: one model with a single keyword and label.
+mkdir -p "$tmp/default/kl6112a/inf"
+printf '%s\n' '[SelectionItem]' 'MediaSize={58X1}' '[CustomTape]' 'NvL070000000000/Default' \
+    >"$tmp/default/kl6112a/inf/nvkl6112afunc"
 
 # Function file of a sample model: a few allowed keywords, keywords the tool
 # does not know, items outside the selection section, and custom labels
@@ -62,7 +113,7 @@ touch Dirnew1
 compopt() { compopt_args+="$* "; }
 
 # shellcheck source=/dev/null
-source "$script" || { echo "cannot source $script"; exit 1; }
+source "$tmp/nvlabelkit.bash" || { echo "cannot source the copy of $script"; exit 1; }
 
 function_for() {
     local compspec
@@ -235,13 +286,17 @@ check "sizetool model without a function file" '' "nvsizetoollpr_mp8054 -P q -d 
 NV_TAVRIX_ROOT=$tmp/none
 check "root without the model" '' "$C -P q -media "
 NV_TAVRIX_ROOT=
-if [[ $(_nvlk_funcfile kl6112a) == /opt/norvane/Tavrix/kl6112a/inf/nvkl6112afunc ]]; then
+if [[ $(_nvlk_funcfile kl6112a) == "$tmp/default/kl6112a/inf/nvkl6112afunc" ]]; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1))
     echo "FAIL empty NV_TAVRIX_ROOT does not select the default root"
 fi
 check "empty root: no error output" '' "$C -P q -peeler "
+check "empty root: values from the default root" '58X1|Default' "$C -P q -media "
+unset NV_TAVRIX_ROOT
+check "unset root: values from the default root" '58X1|Default' "$C -P q -media "
+check "unset root: sizetool labels from the default root" 'Default' "$S -P q -d "
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -1,30 +1,68 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the kit and checks what it holds.
-#   deb_test.sh <build dir> <installation root>
+# Builds the Debian package the way a user would (dpkg-buildpackage, without
+# running the suite again), runs lintian on it, checks what it holds, and
+# runs a per-model command and a manual page from the unpacked package. It
+# never installs anything into this machine.
+#   deb_test.sh <source dir> <installation root>
 set -uo pipefail
-build="$1" root="$2"
+source="$1" root="$2"
 . "$(dirname "$0")/models.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
-check "cpack builds a package" test $? -eq 0
-deb="$(ls "$work"/*.deb 2>/dev/null | head -n 1)"
+# A copy of the sources: the build writes into debian/ and its parent.
+mkdir "$work/src"
+if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$source" && git ls-files -co --exclude-standard -z | tar --null -cf - -T -) |
+    tar -xf - -C "$work/src"
+else
+  (cd "$source" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$work/src"
+fi
+(cd "$work/src" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1)
+check "dpkg-buildpackage builds the package" test $? -eq 0
+[ "$failed" -eq 0 ] || tail -n 30 "$work/build.log" >&2
+deb="$(ls "$work"/nvlabelkit_*_amd64.deb "$work"/nvlabelkit_*.deb 2>/dev/null | head -n 1)"
 check "one .deb made" test -n "$deb"
+check "debug symbols in their own package" test -n "$(ls "$work"/nvlabelkit-dbgsym_*.deb 2>/dev/null)"
+
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>/dev/null
+check "lintian finds no error and no warning" test $? -eq 0
+check "lintian prints no tag" bash -c "! grep -E '^[EW]: ' '$work/lintian.log'"
+[ -s "$work/lintian.log" ] && cat "$work/lintian.log" >&2
+
 dpkg-deb -c "$deb" >"$work/contents" 2>&1
 check "dpkg-deb reads it" test $? -eq 0
 has() { grep -q -- "$1" "$work/contents"; }
 check "nvlabelconf in /usr/bin" has ' \./usr/bin/nvlabelconf$'
 check "nvsizetoollpr in /usr/bin" has ' \./usr/bin/nvsizetoollpr$'
+check "nvlabelconf(1) compressed" has ' \./usr/share/man/man1/nvlabelconf\.1\.gz$'
+check "nvsizetoollpr(1) compressed" has ' \./usr/share/man/man1/nvsizetoollpr\.1\.gz$'
 for model in $labelconf_models; do
   check "nvlabelconf_$model" has " \./usr/bin/nvlabelconf_$model -> nvlabelconf$"
+  check "nvlabelconf_$model(1)" \
+    has " \./usr/share/man/man1/nvlabelconf_$model\.1\.gz -> nvlabelconf\.1\.gz$"
 done
 for model in $sizetool_models; do
   check "nvsizetoollpr_$model" has " \./usr/bin/nvsizetoollpr_$model -> nvsizetoollpr$"
+  check "nvsizetoollpr_$model(1)" \
+    has " \./usr/share/man/man1/nvsizetoollpr_$model\.1\.gz -> nvsizetoollpr\.1\.gz$"
   check "$model sibling" has " \.$root/$model/lpd/nvsizetoolcups$"
 done
-check "nvlabelconf(1)" has ' \./usr/share/man/man1/nvlabelconf\.1'
-check "nvsizetoollpr(1)" has ' \./usr/share/man/man1/nvsizetoollpr\.1'
 check "completion" has ' \./usr/share/bash-completion/completions/nvlabelkit$'
-check "no model data in the package" bash -c "! grep -q '/inf/' '$work/contents'"
+check "no model data in the package" bash -c "! grep -q '/inf' '$work/contents'"
+check "depends on the CUPS client library" \
+  bash -c "dpkg-deb -f '$deb' Depends | grep -q 'libcups2'"
+
+# The unpacked package at work on a copy of the sample tree.
+dpkg-deb -x "$deb" "$work/x"
+cp -R "$source/examples/tree" "$work/root"
+NV_TAVRIX_ROOT="$work/root" "$work/x/usr/bin/nvlabelconf_kl6112a" -P labels -copy 3 \
+  >"$work/out" 2>&1
+check "unpacked nvlabelconf_kl6112a changes settings" test $? -eq 0 -a ! -s "$work/out"
+check "settings file rewritten" grep -qx 'Copies=3' "$work/root/kl6112a/inf/nvkl6112arc"
+"$work/x/usr/bin/nvsizetoollpr_kl6112a" --version >"$work/out" 2>&1
+check "unpacked nvsizetoollpr_kl6112a answers --version" grep -q '^nvsizetoollpr [0-9]' "$work/out"
+MANWIDTH=80 man -l "$work/x/usr/share/man/man1/nvsizetoollpr_kl6112a.1.gz" >"$work/man" 2>&1
+check "man shows nvsizetoollpr_kl6112a's page" grep -q '^NAME' "$work/man"
+check "the page is the paper size tool's" grep -q 'nvsizetoollpr' "$work/man"
 finish

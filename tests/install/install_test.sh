@@ -30,6 +30,8 @@ check "nothing written into a model's inf/" \
   test -z "$(find "$dest" -path '*/inf*' -print -quit)"
 check "manual pages installed" \
   test -f "$dest/usr/share/man/man1/nvlabelconf.1" -a -f "$dest/usr/share/man/man1/nvsizetoollpr.1"
+check "manual page under a per-model command name" \
+  test "$(readlink "$dest/usr/share/man/man1/nvsizetoollpr_kl6112a.1")" = nvsizetoollpr.1
 completions="$dest/usr/share/bash-completion/completions"
 check "completion script installed" test -f "$completions/nvlabelkit"
 check "completion found under a per-model command name" \
