@@ -1,6 +1,7 @@
 #include "nverror.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,8 +32,12 @@ int NvError(int code, const char* text) {
   if (code < 1 || code > 12) return code;
   const ErrorMessage& message = kMessages[code];
   if (message.withText != nullptr && (text != nullptr || message.withoutText == nullptr)) {
-    // Codes that only have the form with text show an empty text when given none.
-    std::fprintf(stderr, message.withText, text != nullptr ? text : "");
+    // Codes that only have the form with text show an empty text when given
+    // none. The text takes the place of the one "%s" of the message.
+    const char* slot = std::strstr(message.withText, "%s");
+    std::fwrite(message.withText, 1, static_cast<size_t>(slot - message.withText), stderr);
+    std::fputs(text != nullptr ? text : "", stderr);
+    std::fputs(slot + 2, stderr);
   } else {
     std::fputs(message.withoutText, stderr);
   }

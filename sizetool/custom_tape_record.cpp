@@ -84,10 +84,10 @@ int headparam(LabelRequest& request) {
   char line[kPaperTextSize];
   errno = 0;
   while (fread_line_string(line, sizeof line, fp) > 0) {
-    if (const char* found = std::strstr(line, "Resolution")) {
-      resolution = ValueAfter(line, found, 11);
-    } else if (const char* found = std::strstr(line, "Headwidth")) {
-      head_width = ValueAfter(line, found, 10);
+    if (const char* at = std::strstr(line, "Resolution")) {
+      resolution = ValueAfter(line, at, 11);
+    } else if (const char* head = std::strstr(line, "Headwidth")) {
+      head_width = ValueAfter(line, head, 10);
     }
   }
   if (std::ferror(fp) != 0) {
@@ -131,7 +131,9 @@ int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int 
   const int64_t mark_offset = SmallDots(geometry.mark_offset_mm, resolution);
   const int64_t width_tenths = TruncateToInt32(geometry.width_mm * 10);
   const int32_t centre = RoundOff(
-      TruncateToInt32((width_tenths - 20 * geometry.left_mm) * (resolution * 10.0) / 254), 1);
+      TruncateToInt32((static_cast<double>(width_tenths) - 20 * geometry.left_mm) *
+                      (resolution * 10.0) / 254),
+      1);
 
   int64_t feed = length + gap;
   if (media_type == 1) {
