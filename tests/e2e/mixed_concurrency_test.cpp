@@ -1,9 +1,13 @@
 // Many runs of both tools at once against one model: the lock makes them
 // take turns, so every change that a run reports as done is in the files
 // afterwards, and every file stays well formed.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <latch>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -53,6 +57,7 @@ struct Job {
   std::string program;  // link name under bin/
   std::vector<std::string> args;
   RunResult result;
+  std::chrono::steady_clock::time_point finished;
 };
 
 TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
@@ -92,13 +97,26 @@ TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
   for (const auto& [option, value] : settings) {
     jobs.push_back({"nvlabelconf_kl6112a", {"-P", "q", option, value}, {}});
   }
-  ASSERT_GE(jobs.size(), 50u);
 
+  // The test holds the model's lock until every run has been launched, so
+  // all of them are in flight at once and none may finish before it lets go.
+  int lockFd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(lockFd, 0);
+  ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+  std::latch launched(static_cast<std::ptrdiff_t>(jobs.size()));
   std::vector<std::thread> threads;
   for (Job& job : jobs) {
-    threads.emplace_back([this, &job] { job.result = RunBounded(job.program, job.args); });
+    threads.emplace_back([this, &job, &launched] {
+      launched.count_down();
+      job.result = RunBounded(job.program, job.args);
+      job.finished = std::chrono::steady_clock::now();
+    });
   }
+  launched.wait();
+  const auto released = std::chrono::steady_clock::now();
+  ASSERT_EQ(close(lockFd), 0);
   for (std::thread& thread : threads) thread.join();
+  for (const Job& job : jobs) EXPECT_GT(job.finished, released) << "finished under the lock";
 
   for (const Job& job : jobs) {
     SCOPED_TRACE(job.program + " " + job.args[2] + " " + job.args[3]);
