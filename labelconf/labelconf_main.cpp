@@ -12,7 +12,7 @@
 #include "installpaths.h"
 #include "kitversion.h"
 #include "modellock.h"
-#include "modeltable.h"
+#include "models.h"
 #include "nverror.h"
 #include "nvresource.h"
 #include "rcfile.h"
@@ -82,7 +82,7 @@ int NvLabelConfMain(int argc, char** argv) {
     std::printf("nvlabelconf %s\n", kNvKitVersion);
     return 0;
   }
-  const char* model = FindModelName(program);
+  const char* model = FindModelByProgramName(program, Tool::kLabelConf);
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
     return NvError(kErrModelUnsupported, program);

@@ -14,7 +14,7 @@
 #include "kitversion.h"
 #include "label_request.h"
 #include "modellock.h"
-#include "paper_models.h"
+#include "models.h"
 #include "paper_options.h"
 #include "print_usage.h"
 #include "remove_label.h"
@@ -123,7 +123,7 @@ int PaperSizeToolMain(int argc, char** argv) {
     return kStatusDone;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    if (const char* model = FindPaperModel(program)) {
+    if (const char* model = FindModelByProgramName(program, Tool::kSizeTool)) {
       CopyCut(request.model_name, sizeof request.model_name, model);
     }
     PrintUsage(request);
@@ -139,7 +139,7 @@ int PaperSizeToolMain(int argc, char** argv) {
     return UsageError(request,
                       "Missing value after '" + Printable(argv[argc - 1], kMaxLabelName) + "'");
   }
-  const char* model = FindPaperModel(program);
+  const char* model = FindModelByProgramName(program, Tool::kSizeTool);
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
     std::fprintf(stderr, "No printer model code in the program name '%s'\n",

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "paper_models.h"
+#include "models.h"
 
 void PrintUsage(LabelRequest request) {
   const char* model = request.model_name;
   // The display name is the model in capitals, for known models only.
   char display[kPaperTextSize] = "";
-  if (IsPaperModelName(model)) {
+  if (IsModelName(model, Tool::kSizeTool)) {
     size_t i = 0;
     for (; model[i] != '\0' && i + 1 < sizeof display; ++i) {
       display[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(model[i])));

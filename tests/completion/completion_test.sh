@@ -186,23 +186,34 @@ if [[ -z $conf_fn || -z $size_fn ]]; then
     exit 1
 fi
 
-# Every installed command name has a completion.
-for m in kl6112a kl6122ax kl6212a kl6222ax kl6262axvz mp7364vz mp7344v mp8174 mp8164 \
-    mp8054 mp8074 mp8274 mp8264 kl6182x kl6012; do
-    if [[ $(function_for "nvlabelconf_$m") == "$conf_fn" ]]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL nvlabelconf_$m has no completion"
-    fi
-    [[ $m == kl6182x || $m == kl6012 ]] && continue
-    if [[ $(function_for "nvsizetoollpr_$m") == "$size_fn" ]]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL nvsizetoollpr_$m has no completion"
-    fi
-done
+# Every installed command name has a completion: the models of each tool
+# as the model table of the sources lists them.
+models_of() {  # models_of LABELCONF|SIZETOOL
+    sed -n "s/^NV_$1_MODEL(\"[0-9]*\", \"\([a-z0-9]*\)\")\$/\1/p" \
+        "$(dirname -- "$0")/../../common/models.def"
+}
+conf_models=$(models_of LABELCONF)
+size_models=$(models_of SIZETOOL)
+if [[ -z $conf_models || -z $size_models ]]; then
+    failed=$((failed + 1))
+    echo "FAIL no models read from the model table"
+fi
+expect_completions() {  # expect_completions TOOL FUNCTION MODEL...
+    local tool=$1 fn=$2 m
+    shift 2
+    for m in "$@"; do
+        if [[ $(function_for "${tool}_$m") == "$fn" ]]; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+            echo "FAIL ${tool}_$m has no completion"
+        fi
+    done
+}
+# shellcheck disable=SC2086 # one word per model
+expect_completions nvlabelconf "$conf_fn" $conf_models
+# shellcheck disable=SC2086
+expect_completions nvsizetoollpr "$size_fn" $size_models
 for name in nvsizetoollpr_kl6182x nvsizetoollpr_kl6012; do
     if function_for "$name" >/dev/null; then
         failed=$((failed + 1))

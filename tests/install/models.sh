@@ -1,8 +1,15 @@
-# The models of each tool, as the installed layout must name them.
-labelconf_models="kl6112a kl6122ax kl6212a kl6222ax kl6262axvz mp7364vz mp7344v mp8174 mp8164
-  mp8054 mp8074 mp8274 mp8264 kl6182x kl6012"
-sizetool_models="kl6112a kl6122ax kl6212a kl6222ax kl6262axvz mp7364vz mp7344v mp8274 mp8264
-  mp8174 mp8164 mp8074 mp8054"
+# The models of each tool, as the installed layout must name them, read
+# from the model table of the sources.
+models_of() {  # models_of LABELCONF|SIZETOOL
+  sed -n "s/^NV_$1_MODEL(\"[0-9]*\", \"\([a-z0-9]*\)\")\$/\1/p" \
+    "$(dirname "${BASH_SOURCE[0]}")/../../common/models.def" | tr '\n' ' '
+}
+labelconf_models="$(models_of LABELCONF)"
+sizetool_models="$(models_of SIZETOOL)"
+if [ -z "$labelconf_models" ] || [ -z "$sizetool_models" ]; then
+  echo "FAILED: no models read from the model table" >&2
+  exit 1
+fi
 
 passed=0
 failed=0
