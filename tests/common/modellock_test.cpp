@@ -4,12 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
+#include "lock_watch.h"
 #include "temp_tree.h"
 
 namespace {
@@ -42,24 +42,42 @@ TEST_F(ModelLockTest, WaitsForAnotherHolderToFinish) {
   ASSERT_EQ(flock(other, LOCK_EX), 0);
 
   std::atomic<int> fd{-2};
-  std::thread waiter([&] { fd = LockModelDirectory(tree.Path("kl6112a/inf")); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    fd = LockModelDirectory(tree.Path("kl6112a/inf"));
+    done = true;
+  });
+  EXPECT_TRUE(WaitForLockWaiter(getpid(), false, InodeOf(tree.Path("kl6112a/inf")), &done));
   EXPECT_EQ(fd.load(), -2) << "took the lock while another run held it";
-  close(other);
+  EXPECT_EQ(close(other), 0);
   waiter.join();
   EXPECT_GE(fd.load(), 0);
-  if (fd >= 0) close(fd);
+  if (fd >= 0) {
+    EXPECT_EQ(close(fd), 0);
+  }
 }
 
 TEST_F(ModelLockTest, AProcessThatHoldsTheLockGetsItAgainAtOnce) {
   std::atomic<int> second{-2};
   int first = LockModelDirectory(tree.Path("kl6112a/inf"));
   ASSERT_GE(first, 0);
-  std::thread again([&] { second = LockModelDirectory(tree.Path("kl6112a/inf")); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(second.load(), first) << "waited for its own lock";
-  close(first);  // lets the thread's open-and-wait finish should it be waiting
+  std::atomic<bool> done{false};
+  std::thread again([&] {
+    second = LockModelDirectory(tree.Path("kl6112a/inf"));
+    done = true;
+  });
+  // Seen waiting on the directory before it returns: it waits for itself.
+  const bool waitedForItself =
+      WaitForLockWaiter(getpid(), false, InodeOf(tree.Path("kl6112a/inf")), &done);
+  EXPECT_FALSE(waitedForItself) << "waited for its own lock";
+  if (waitedForItself) {
+    EXPECT_EQ(close(first), 0);  // lets the waiting thread end
+  }
   again.join();
+  EXPECT_EQ(second.load(), first);
+  if (!waitedForItself) {
+    EXPECT_EQ(close(first), 0);
+  }
 }
 
 // A shared holder lets other readers in but no writer; the same process

@@ -9,15 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 
 #include "labelconf_fixture.h"
+#include "lock_watch.h"
 
 namespace {
 
@@ -111,61 +108,6 @@ class BackgroundRun {
   int out_ = -1;
   int err_ = -1;
 };
-
-std::string InodeOf(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    ADD_FAILURE() << path << ": " << std::strerror(errno);
-    return "?";
-  }
-  return std::to_string(st.st_ino);
-}
-
-std::string ReadLocks() {
-  std::ifstream in("/proc/locks");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Whether /proc/locks shows process pid holding (or, with waiting, asking
-// for) a flock of the kind ("READ" or "WRITE") on the inode.
-bool HoldsLock(const std::string& locks, pid_t pid, const std::string& inode,
-               const std::string& kind, bool waiting = false) {
-  std::istringstream lines(locks);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-    size_t at = 1;
-    if (waiting != (w.size() > at && w[at] == "->")) continue;
-    if (waiting) ++at;
-    if (w.size() < at + 5 || w[at] != "FLOCK" || w[at + 2] != kind ||
-        w[at + 3] != std::to_string(pid)) {
-      continue;
-    }
-    const std::string& device = w[at + 4];
-    if (inode.empty() || device.ends_with(":" + inode)) return true;
-  }
-  return false;
-}
-
-// Waits until process pid is seen waiting for a flock of the kind; fails
-// when the run ends first, or has not got there after 30 seconds.
-::testing::AssertionResult WaitForLockWaiter(pid_t pid, bool shared) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    if (HoldsLock(ReadLocks(), pid, "", shared ? "READ" : "WRITE", true)) {
-      return ::testing::AssertionSuccess();
-    }
-    if (kill(pid, 0) != 0 || std::chrono::steady_clock::now() > deadline) {
-      return ::testing::AssertionFailure() << "the run never waited for the lock";
-    }
-    // The run gives no sign of its own: poll the kernel's list of locks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 
 using LabelConfSafetyTest = LabelConfTest;
 

@@ -5,9 +5,9 @@
 #include <sys/file.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
+#include "lock_watch.h"
 #include "sizetool_fixture.h"
 
 namespace {
@@ -35,17 +35,19 @@ TEST_F(SizeSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
     result = RunThroughShell("", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, {}, 20);
     finished = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Only the run can be waiting for the lock on this directory.
+  const bool waited = WaitForLockWaiter(0, false, InodeOf(tree.Path(InfDir())), &finished);
   const bool finishedWhileLocked = finished;
   const std::vector<Call> callsWhileLocked = SiblingCalls();
   const std::vector<std::string> tapesWhileLocked = tree.List(TapeDir());
   ExpectSame(before);
   // Settings changed while the run waits are the ones it uses.
   tree.Write(RcFile(), "[kl6112a]\nResolution=203\nHeadwidth=720\n");
-  flock(fd, LOCK_UN);
-  close(fd);
+  EXPECT_EQ(flock(fd, LOCK_UN), 0);
+  EXPECT_EQ(close(fd), 0);
   runner.join();
 
+  EXPECT_TRUE(waited) << "the run never waited for the lock";
   EXPECT_FALSE(finishedWhileLocked);
   EXPECT_EQ(callsWhileLocked, std::vector<Call>{});
   EXPECT_EQ(tapesWhileLocked, std::vector<std::string>{});
