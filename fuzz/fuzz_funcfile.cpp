@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "customtape.h"
-#include "funcfile.h"
+#include "custom_tape.h"
+#include "func_file.h"
 #include "fuzz_support.h"
-#include "nvfiletool.h"
-#include "nvresource.h"
+#include "param_access.h"
+#include "param_table.h"
 #include "usage.h"
 
 namespace {

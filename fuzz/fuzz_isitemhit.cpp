@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "paramquery.h"
+#include "param_query.h"
 
 namespace {
 

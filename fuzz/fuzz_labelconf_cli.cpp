@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "customtape.h"
+#include "custom_tape.h"
 #include "fuzz_support.h"
 #include "labelconf_main.h"
 #include "model_tree.h"
-#include "nvfiletool.h"
-#include "nvresource.h"
-#include "rcfile.h"
+#include "param_access.h"
+#include "param_table.h"
+#include "rc_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "customtape.h"
+#include "custom_tape.h"
 #include "fuzz_support.h"
 #include "label_list.h"
 #include "label_request.h"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "customtape.h"
+#include "custom_tape.h"
 #include "fuzz_support.h"
-#include "nvresource.h"
-#include "rcfile.h"
-#include "textcopy.h"
+#include "param_table.h"
+#include "rc_file.h"
+#include "text_copy.h"
 
 namespace {
 

@@ -5,19 +5,19 @@
 #include <cstring>
 #include <string>
 
-#include "applycommands.h"
-#include "commandpair.h"
-#include "debugtool.h"
-#include "funcfile.h"
-#include "installpaths.h"
-#include "kitversion.h"
-#include "modellock.h"
+#include "apply_commands.h"
+#include "command_pair.h"
+#include "debug_tool.h"
+#include "func_file.h"
+#include "install_paths.h"
+#include "kit_version.h"
+#include "model_lock.h"
 #include "models.h"
-#include "nverror.h"
-#include "nvresource.h"
-#include "rcfile.h"
-#include "savesettings.h"
-#include "textcopy.h"
+#include "nv_error.h"
+#include "param_table.h"
+#include "rc_file.h"
+#include "save_settings.h"
+#include "text_copy.h"
 #include "usage.h"
 
 namespace {

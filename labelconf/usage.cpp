@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "customtape.h"
-#include "debugtool.h"
+#include "custom_tape.h"
+#include "debug_tool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "nvresource.h"
+#include "param_table.h"
 
 // Prints the header, and unless nHeaderOnly is 1 the listing of the rows of
 // pRcInfo that have options, on fp. pszPrinter may be nullptr. Returns 0.

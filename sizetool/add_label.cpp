@@ -6,10 +6,10 @@
 #include <vector>
 #include <sys/time.h>
 
-#include "debugtool.h"
+#include "debug_tool.h"
 #include "exact_geometry.h"
 #include "number_text.h"
-#include "installpaths.h"
+#include "install_paths.h"
 #include "line_io.h"
 #include "paper_records.h"
 #include "sibling_tool.h"

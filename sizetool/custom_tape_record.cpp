@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "debugtool.h"
-#include "filereplace.h"
-#include "installpaths.h"
+#include "debug_tool.h"
+#include "file_replace.h"
+#include "install_paths.h"
 #include "line_io.h"
 
 const uint8_t kCustomTapeCommandHeader[kCommandHeaderSize] = {0x1B, 0x69, 0x55, 0x77, 0x01, 0x3F};

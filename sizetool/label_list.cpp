@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "customtape.h"
-#include "debugtool.h"
-#include "filereplace.h"
-#include "hexdigit.h"
+#include "custom_tape.h"
+#include "debug_tool.h"
+#include "file_replace.h"
+#include "hex_digit.h"
 #include "label_request.h"
 #include "line_io.h"
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "customtape.h"
-#include "debugtool.h"
-#include "filereplace.h"
-#include "hexdigit.h"
+#include "custom_tape.h"
+#include "debug_tool.h"
+#include "file_replace.h"
+#include "hex_digit.h"
 #include "line_reader.h"
 
 int fread_line_string(char* buffer, int size, FILE* fp) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "stage_result.h"
-#include "textcopy.h"
+#include "text_copy.h"
 
 namespace {
 

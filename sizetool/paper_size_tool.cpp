@@ -9,17 +9,17 @@
 
 #include "add_label.h"
 #include "custom_tape_record.h"
-#include "debugtool.h"
-#include "installpaths.h"
-#include "kitversion.h"
+#include "debug_tool.h"
+#include "install_paths.h"
+#include "kit_version.h"
 #include "label_request.h"
-#include "modellock.h"
+#include "model_lock.h"
 #include "models.h"
 #include "paper_options.h"
 #include "print_usage.h"
 #include "remove_label.h"
 #include "stage_result.h"
-#include "textcopy.h"
+#include "text_copy.h"
 
 namespace {
 

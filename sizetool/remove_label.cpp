@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "customtape.h"
-#include "debugtool.h"
-#include "installpaths.h"
+#include "custom_tape.h"
+#include "debug_tool.h"
+#include "install_paths.h"
 #include "line_io.h"
 #include "sibling_tool.h"
 

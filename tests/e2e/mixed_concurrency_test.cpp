@@ -57,7 +57,7 @@ struct Job {
   std::string program;  // link name under bin/
   std::vector<std::string> args;
   RunResult result;
-  std::chrono::steady_clock::time_point finished;
+  std::chrono::steady_clock::time_point finished{};
 };
 
 TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
@@ -85,17 +85,17 @@ TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
     jobs.push_back({"nvsizetoollpr_kl6112a",
                     {"-P", "q", "-n", "Add " + std::to_string(i), "-w", std::to_string(20 + i % 30),
                      "-h", std::to_string(15 + i), "-S", std::to_string(i % 2)},
-                    {}});
+                    {}, {}});
   }
   for (const auto& [name, id] : deletedIds) {
-    jobs.push_back({"nvsizetoollpr_kl6112a", {"-P", "q", "-d", name}, {}});
+    jobs.push_back({"nvsizetoollpr_kl6112a", {"-P", "q", "-d", name}, {}, {}});
   }
   const std::vector<std::pair<std::string, std::string>> settings = {
       {"-copy", "7"},      {"-cutlabel", "3"},    {"-brit", "2"},    {"-cont", "-1"},
       {"-cutend", "ON"},   {"-trimtape", "ON"},   {"-half", "DITHER"}, {"-quality", "QUALITY"},
   };
   for (const auto& [option, value] : settings) {
-    jobs.push_back({"nvlabelconf_kl6112a", {"-P", "q", option, value}, {}});
+    jobs.push_back({"nvlabelconf_kl6112a", {"-P", "q", option, value}, {}, {}});
   }
 
   // The test holds the model's lock until every run has been launched, so

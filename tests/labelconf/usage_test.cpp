@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "customtape.h"
-#include "nvresource.h"
+#include "custom_tape.h"
+#include "param_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tests run it with raised privileges to check that the override is ignored.
 #include <cstdio>
 
-#include "installpaths.h"
+#include "install_paths.h"
 
 int main() {
   std::printf("%s\n", InstallRoot().c_str());

@@ -1,0 +1,52 @@
+#include "install_paths.h"
+
+#include <cstdlib>
+#include <sys/auxv.h>
+
+#ifndef NV_TAVRIX_DEFAULT_ROOT
+#define NV_TAVRIX_DEFAULT_ROOT "/opt/norvane/Tavrix"
+#endif
+
+bool RunsWithRaisedPrivileges() { return getauxval(AT_SECURE) != 0; }
+
+std::string InstallRoot() {
+  // Like the printing system's own relocation variables, the override is
+  // not honoured for a program running with raised privileges.
+  if (!RunsWithRaisedPrivileges()) {
+    const char* root = std::getenv("NV_TAVRIX_ROOT");
+    if (root != nullptr && root[0] != '\0') return root;
+  }
+  return NV_TAVRIX_DEFAULT_ROOT;
+}
+
+std::string ModelInfDir(const std::string& model) {
+  return InstallRoot() + "/" + model + "/inf";
+}
+
+std::string FunctionFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/nv" + model + "func";
+}
+
+std::string SettingsFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/nv" + model + "rc";
+}
+
+std::string PaperInfoFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/paperinf" + model + "pt1";
+}
+
+std::string ImagingAreaFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/ImagingArea";
+}
+
+std::string PaperDimensionFilePath(const std::string& model) {
+  return ModelInfDir(model) + "/PaperDimension";
+}
+
+std::string CustomTapeFilePath(const std::string& model, const std::string& label) {
+  return ModelInfDir(model) + "/customtape/" + label + ".bin";
+}
+
+std::string SiblingToolPath(const std::string& model) {
+  return InstallRoot() + "/" + model + "/lpd/nvsizetoolcups";
+}

@@ -1,0 +1,34 @@
+// Every path of the driver's installation tree, composed in one place from
+// the installation root.
+#ifndef INSTALL_PATHS_H
+#define INSTALL_PATHS_H
+
+#include <string>
+
+// True when the program runs setuid or setgid (or with file capabilities):
+// its caller must not choose the files it writes.
+bool RunsWithRaisedPrivileges();
+
+// The root: NV_TAVRIX_ROOT when set and not empty, unless the program runs
+// setuid or setgid; else the root the kit was built for.
+std::string InstallRoot();
+
+// <root>/<model>/inf, the directory of the model's data files.
+std::string ModelInfDir(const std::string& model);
+// <root>/<model>/inf/nv<model>func
+std::string FunctionFilePath(const std::string& model);
+// <root>/<model>/inf/nv<model>rc
+std::string SettingsFilePath(const std::string& model);
+
+// <root>/<model>/inf/paperinf<model>pt1
+std::string PaperInfoFilePath(const std::string& model);
+// <root>/<model>/inf/ImagingArea
+std::string ImagingAreaFilePath(const std::string& model);
+// <root>/<model>/inf/PaperDimension
+std::string PaperDimensionFilePath(const std::string& model);
+// <root>/<model>/inf/customtape/<label>.bin
+std::string CustomTapeFilePath(const std::string& model, const std::string& label);
+// <root>/<model>/lpd/nvsizetoolcups
+std::string SiblingToolPath(const std::string& model);
+
+#endif

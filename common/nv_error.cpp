@@ -1,0 +1,45 @@
+#include "nv_error.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct ErrorMessage {
+  const char* withText;     // nullptr: the code has no form with text
+  const char* withoutText;  // nullptr: the code has no form without text
+};
+
+const ErrorMessage kMessages[] = {
+    {nullptr, nullptr},
+    {"Error: %s :cannot open file !!\n", "Error: cannot open file !!\n"},
+    {"Error: %s :invalid option !!\n", "Error: invalid option !!\n"},
+    {nullptr, "Error: exception handling !!\n"},
+    {nullptr, "Error: section not found !!\n"},
+    {nullptr, "Error: invalid printer name at rc-file !!\n"},
+    {"Error: %s :invalid format found in paperinf !!\n", nullptr},
+    {"Error: %s: paper info not found in paperinf !!!!\n", nullptr},
+    {"Error: %s: this model is not supported !!\n", nullptr},
+    {nullptr, "Error: memory allocation failed !!\n"},
+    {nullptr, "Error: error occurred at print phase !!\n"},
+    {"Error: %s :prohibited item is selected !!\n", "Error: prohibited item is selected !!\n"},
+    {"Error: %s :out of setting range !!\n", "Error: out of setting range !!\n"},
+};
+
+}  // namespace
+
+int NvError(int code, const char* text) {
+  if (code < 1 || code > 12) return code;
+  const ErrorMessage& message = kMessages[code];
+  if (message.withText != nullptr && (text != nullptr || message.withoutText == nullptr)) {
+    // Codes that only have the form with text show an empty text when given
+    // none. The text takes the place of the one "%s" of the message.
+    const char* slot = std::strstr(message.withText, "%s");
+    std::fwrite(message.withText, 1, static_cast<size_t>(slot - message.withText), stderr);
+    std::fputs(text != nullptr ? text : "", stderr);
+    std::fputs(slot + 2, stderr);
+  } else {
+    std::fputs(message.withoutText, stderr);
+  }
+  return code;
+}

@@ -1,0 +1,50 @@
+// Accessors of the parameter table: row types, option and name look-ups,
+// and the setters that check values against what the model allows.
+#ifndef PARAM_ACCESS_H
+#define PARAM_ACCESS_H
+
+#include <cstddef>
+
+#include "param_table.h"
+
+enum NvParamType {
+  kTypeSelection = 0,
+  kTypeNumeric = 1,
+  kTypeFixedSelection = 2,
+  kTypeInvalid = 3,
+};
+
+// Results of the look-ups and setters.
+constexpr int kNotFound = -1;
+constexpr int kNotAllowed = -2;  // also: ParamSearch text without "="
+constexpr int kOutOfRange = -3;
+
+int GetParamType(int nRow, const RcInfo* pRcInfo);
+
+// Row whose option equals pszCommand exactly, or -1; searches g_rcInfo.
+int CommandSearch(const char* pszCommand);
+
+// Splits "name=value": copies the value (cut to fit) into pszValue and
+// returns the row of name in g_rcInfo, -1 when no row has it, -2 without "=".
+int ParamSearch(const char* pszText, char* pszValue, size_t nValueSize);
+
+int SetNumericalParam(int nRow, const char* pszValue, RcInfo* pRcInfo, int nCheck);
+int SetSelectionParam(int nRow, const char* pszKeyword, RcInfo* pRcInfo, int nCheck);
+int SetIndicatedCmdParam(int nRow, const char* pszKeyword, RcInfo* pRcInfo);
+
+// Row sets over row positions (bit n stands for row n).
+constexpr unsigned kLoadNumericRows = 0x4C185;
+constexpr unsigned kLoadSelectionRows = 0x33E78;
+constexpr unsigned kSaveNumericRows = 0x48185;
+constexpr unsigned kSaveSelectionRows = 0x37E78;
+
+inline bool RowInSet(unsigned set, int nRow) {
+  return nRow >= 0 && nRow < kNvParamCount && ((set >> nRow) & 1u) != 0;
+}
+
+// Stops the program like a failed assertion on expression, reported at the
+// library source's own place; for preconditions that no input reaches.
+[[noreturn]] void NvAssertFail(const char* pszExpression, unsigned nLine,
+                               const char* pszFunction);
+
+#endif

@@ -1,0 +1,68 @@
+// The settings record and the parameter table: the vocabulary of every
+// print setting the driver stores, with keywords, descriptions and the
+// printer's inner values.
+#ifndef PARAM_TABLE_H
+#define PARAM_TABLE_H
+
+#include <cstdint>
+
+constexpr int kMaxItems = 40;      // items one selection parameter may have
+constexpr int kNvParamCount = 19;  // rows of tblNvParams
+
+struct ParamEntry {
+  int16_t nParamId;
+  const char* pszName;
+  const char* pszCommand;             // none for Language
+  int16_t nItemCount;                 // 0 for numeric parameters
+  const char* const* ppszPrmItem;     // descriptions
+  const char* const* ppszCmdItem;     // keywords
+  const uint16_t* pnInnerVal;         // printer values
+  int16_t nAllowed[kMaxItems];        // 1: the model allows the item
+  int16_t nMax;
+  int16_t nMin;
+  int16_t nValue;
+  int16_t nSelect;                    // -1: nothing selected
+};
+
+struct RcInfo {
+  char szPrinterName[32];
+  int32_t nParamCount;
+  ParamEntry* pParams;
+  char szCustomMedia[512];
+};
+
+// Row positions of the table.
+enum NvParamRow {
+  kRowCopies = 0,
+  kRowLanguage = 1,
+  kRowCutLabel = 2,
+  kRowCutAtEnd = 3,
+  kRowTrimtape = 4,
+  kRowCompress = 5,
+  kRowVladst = 6,
+  kRowBrightness = 7,
+  kRowContrast = 8,
+  kRowHalftone = 9,
+  kRowMirrorPrinting = 10,
+  kRowRotatePrinting = 11,
+  kRowPeeler = 12,
+  kRowQuality = 13,
+  kRowResolution = 14,
+  kRowFeed = 15,
+  kRowMediaSize = 16,
+  kRowCollate = 17,
+  kRowHeadwidth = 18,
+};
+
+// MediaSize item used when a stored custom label no longer exists.
+constexpr int kMediaFallbackItem = 4;  // "102X1"
+
+extern ParamEntry tblNvParams[kNvParamCount];
+extern RcInfo g_rcInfo;
+
+// Puts the table and the record back to their initial contents. The
+// programs start from those contents without calling this; tests that run
+// several cases in one process call it between them.
+void ResetNvParams();
+
+#endif

@@ -1,0 +1,39 @@
+// The settings file: one "[printer]" header and name=value lines.
+// Reading is forgiving (blanks removed, unknown lines ignored); writing
+// always produces the canonical form of 19 lines.
+#ifndef RC_FILE_H
+#define RC_FILE_H
+
+#include <cstdio>
+
+#include "param_table.h"
+
+// Size of the line buffers of the settings tool and the library, and the
+// size handed to ReadLine (lines are read in pieces of 1023 characters).
+constexpr int kLineBufferSize = 1025;
+constexpr int kReadLineSize = 1024;
+
+// Reads the next line (at most nSize - 1 characters) without its newline.
+// Returns nullptr at the end of the file or on a read error; ferror tells
+// them apart.
+char* ReadLine(char* pszBuf, int nSize, FILE* fp);
+
+// Removes every blank and tab from the line, in place; returns the line.
+char* EraseSpace(char* pszLine);
+
+// Loads the settings file into the record. Returns 0, or the error code it
+// has reported: 1 the file cannot be opened or read, 5 a bad or misplaced
+// section header.
+int LoadRcFile(const char* pszPath, RcInfo* pRcInfo);
+
+// Writes the line of one row of g_rcInfo, or nothing for a row that is not
+// saved.
+void PutParamRcForm(FILE* fp, int nRow);
+
+// Replaces the settings file at pszPath by the canonical form of g_rcInfo
+// (MediaSize as the current custom label's identifier when one is chosen).
+// The new contents take the name only once complete and synced. Returns 0,
+// or 1 after reporting the path when the file cannot be written.
+int SaveRcFile(const char* pszPath);
+
+#endif

@@ -1,0 +1,107 @@
+#include "debug_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "temp_tree.h"
+
+namespace {
+
+// A regular expression matching text literally.
+std::string Literal(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::string(".[]{}()\\*+?^$|").find(c) != std::string::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
+// Sends standard output to standard error, where death tests look.
+void StdoutToStderr() {
+  std::fflush(stdout);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+// The writer logs to a file of the test's own tree, never to the fixed log.
+class DebugLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseLog(tree.Path("debug.log")); }
+  void TearDown() override { Debug_UseLogPathForTest(kDebugLogPath); }
+
+  void UseLog(const std::string& path) {
+    logPath = path;
+    Debug_UseLogPathForTest(logPath.c_str());
+  }
+
+  TempTree tree;
+  std::string logPath;
+};
+
+TEST_F(DebugLogTest, AppendsFormattedMessagesAsTheyAre) {
+  tree.Write("debug.log", "earlier run\n");
+  EXPECT_EQ(Debug_printf("index(%d) name(%s)", 3, "Copies"), 21);
+  EXPECT_EQ(Debug_printf("%s\n", "next"), 5);
+  // Each message is flushed at once.
+  EXPECT_EQ(tree.Read("debug.log"), "earlier run\nindex(3) name(Copies)next\n");
+}
+
+TEST_F(DebugLogTest, CreatesTheLogOnceAndKeepsItOpen) {
+  EXPECT_FALSE(tree.Exists("debug.log"));
+  EXPECT_EQ(Debug_printf("first\n"), 6);
+  ASSERT_EQ(std::rename(tree.Path("debug.log").c_str(), tree.Path("moved.log").c_str()), 0);
+  EXPECT_EQ(Debug_printf("second\n"), 7);
+  EXPECT_FALSE(tree.Exists("debug.log"));
+  EXPECT_EQ(tree.Read("moved.log"), "first\nsecond\n");
+}
+
+TEST_F(DebugLogTest, AnEmptyMessageWritesNothing) {
+  EXPECT_EQ(Debug_printf("%s", ""), 0);
+  EXPECT_EQ(tree.Read("debug.log"), "");
+}
+
+TEST_F(DebugLogTest, ALinkAtTheLogsNameIsNotFollowed) {
+  ASSERT_EQ(symlink(tree.Path("target").c_str(), tree.Path("debug.log").c_str()), 0);
+  EXPECT_EXIT(
+      {
+        StdoutToStderr();
+        Debug_printf("secret\n");
+      },
+      ::testing::ExitedWithCode(1), Literal("\n!!! log file open error.!!! [" + logPath + "]\n"));
+  EXPECT_FALSE(tree.Exists("target"));
+}
+
+TEST_F(DebugLogTest, ALogThatCannotBeCreatedEndsTheProcess) {
+  UseLog(tree.Path("missing/debug.log"));
+  EXPECT_EXIT(
+      {
+        StdoutToStderr();
+        Debug_printf("x\n");
+      },
+      ::testing::ExitedWithCode(1), Literal("\n!!! log file open error.!!! [" + logPath + "]\n"));
+}
+
+TEST_F(DebugLogTest, AMessageThatCannotBeWrittenEndsTheProcess) {
+  // In the C locale a non-ASCII wide character cannot be converted.
+  EXPECT_EXIT(
+      {
+        StdoutToStderr();
+        Debug_printf("%ls", L"\u00e9");
+      },
+      ::testing::ExitedWithCode(1), Literal("\n!!! log file write error.!!! [" + logPath + "]\n"));
+}
+
+TEST_F(DebugLogTest, TheSinkAndTheTraceHookWriteNothing) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Debug_dummy("SetNumericalParam: check(%d)\n", 1), 0);
+  NvPrint("nvlabelconf", "SaveRcFile");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(tree.Exists("debug.log"));
+}
+
+}  // namespace

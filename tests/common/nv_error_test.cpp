@@ -1,0 +1,52 @@
+#include "nv_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ErrorCase {
+  int code;
+  const char* text;
+  const char* expected;
+};
+
+class NvErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(NvErrorTest, PrintsTheCodesMessageOnStandardErrorAndReturnsTheCode) {
+  const ErrorCase& c = GetParam();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(NvError(c.code, c.text), c.code);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, NvErrorTest,
+    ::testing::Values(
+        ErrorCase{1, "/tmp/x", "Error: /tmp/x :cannot open file !!\n"},
+        ErrorCase{1, nullptr, "Error: cannot open file !!\n"},
+        ErrorCase{2, "-p queue1", "Error: -p queue1 :invalid option !!\n"},
+        ErrorCase{2, nullptr, "Error: invalid option !!\n"},
+        ErrorCase{3, "ignored", "Error: exception handling !!\n"},
+        ErrorCase{4, nullptr, "Error: section not found !!\n"},
+        ErrorCase{5, "ignored", "Error: invalid printer name at rc-file !!\n"},
+        ErrorCase{6, "p", "Error: p :invalid format found in paperinf !!\n"},
+        ErrorCase{6, nullptr, "Error:  :invalid format found in paperinf !!\n"},
+        ErrorCase{7, "p", "Error: p: paper info not found in paperinf !!!!\n"},
+        ErrorCase{7, nullptr, "Error: : paper info not found in paperinf !!!!\n"},
+        ErrorCase{8, "m", "Error: m: this model is not supported !!\n"},
+        ErrorCase{8, nullptr, "Error: : this model is not supported !!\n"},
+        ErrorCase{9, "ignored", "Error: memory allocation failed !!\n"},
+        ErrorCase{10, nullptr, "Error: error occurred at print phase !!\n"},
+        ErrorCase{11, "-media 58X1", "Error: -media 58X1 :prohibited item is selected !!\n"},
+        ErrorCase{11, nullptr, "Error: prohibited item is selected !!\n"},
+        ErrorCase{12, "-copy 99", "Error: -copy 99 :out of setting range !!\n"},
+        ErrorCase{12, nullptr, "Error: out of setting range !!\n"},
+        ErrorCase{0, "x", ""},
+        ErrorCase{13, "x", ""},
+        ErrorCase{-1, nullptr, ""}));
+
+}  // namespace
