@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "file_replace.h"
 #include "install_paths.h"
 #include "line_io.h"
+#include "whole_number.h"
 
 const uint8_t kCustomTapeCommandHeader[kCommandHeaderSize] = {0x1B, 0x69, 0x55, 0x77, 0x01, 0x3F};
 
@@ -41,18 +41,11 @@ void Put16(CustomTapeRecord& record, int offset, int64_t value) {
   record.bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-// Integer reading of text: leading blanks, a sign and digits; else 0.
-int32_t ReadInt(const char* text) {
-  long value = std::strtol(text, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 // The integer that follows name and one more character in line, or 0 when
 // the line ends before it.
 int32_t ValueAfter(const char* line, const char* found, size_t skip) {
-  return static_cast<size_t>(found - line) + skip <= std::strlen(line) ? ReadInt(found + skip) : 0;
+  return static_cast<size_t>(found - line) + skip <= std::strlen(line) ? ReadInteger(found + skip)
+                                                                       : 0;
 }
 
 // Margins and other small lengths: thousandths of a dot, rounded to dots.

@@ -192,13 +192,6 @@ std::string ApplyOption(Option option, const char* value, LabelRequest& request,
 
 }  // namespace
 
-int32_t ReadInteger(const char* text) {
-  long value = std::strtol(text, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 double ReadDecimal(const char* text) {
   // Only a decimal number counts: strtod alone would also take "nan",
   // "inf" and hexadecimal forms.

@@ -28,10 +28,6 @@ struct OptionMarks {
 bool ReadOptionPairs(int argc, char** argv, LabelRequest& request, LabelGeometry& geometry,
                      OptionMarks& marks, std::string& problem);
 
-// Integer reading: leading blanks, a sign and decimal digits; 0 without
-// digits; held within the 32-bit range.
-int32_t ReadInteger(const char* text);
-
 // Floating-point reading of the leading decimal number; 0 without one.
 double ReadDecimal(const char* text);
 

@@ -32,30 +32,6 @@ Parsed Parse(std::vector<std::string> words) {
   return parsed;
 }
 
-TEST(ReadIntegerTest, ReadsTheLeadingDecimalIntegerAndSaturates) {
-  struct Case {
-    const char* text;
-    int32_t expected;
-  } cases[] = {
-      {"42", 42},
-      {"  -17mm", -17},
-      {"\t+8", 8},
-      {"30.5", 30},
-      {"0x10", 0},
-      {"abc", 0},
-      {"", 0},
-      {"-", 0},
-      {"2147483647", INT32_MAX},
-      {"2147483648", INT32_MAX},
-      {"99999999999999999999", INT32_MAX},
-      {"-2147483648", INT32_MIN},
-      {"-99999999999", INT32_MIN},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReadInteger(c.text), c.expected) << '"' << c.text << '"';
-  }
-}
-
 TEST(ReadDecimalTest, ReadsOnlyALeadingDecimalNumber) {
   struct Case {
     const char* text;
