@@ -4,6 +4,7 @@
 #define PARAM_ACCESS_H
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "param_table.h"
 
@@ -33,10 +34,42 @@ int SetSelectionParam(int nRow, const char* pszKeyword, RcInfo* pRcInfo, int nCh
 int SetIndicatedCmdParam(int nRow, const char* pszKeyword, RcInfo* pRcInfo);
 
 // Row sets over row positions (bit n stands for row n).
-constexpr unsigned kLoadNumericRows = 0x4C185;
-constexpr unsigned kLoadSelectionRows = 0x33E78;
-constexpr unsigned kSaveNumericRows = 0x48185;
-constexpr unsigned kSaveSelectionRows = 0x37E78;
+static_assert(kNvParamCount <= 32, "a row set holds each row in one bit of an unsigned");
+
+constexpr unsigned RowSet(std::initializer_list<NvParamRow> rows) {
+  unsigned set = 0;
+  for (NvParamRow row : rows) set |= 1u << row;
+  return set;
+}
+
+// Rows read as numbers, from the settings file and from the command line.
+// Resolution is among them: its value is taken as a number although the
+// table offers it as a one-keyword selection.
+constexpr unsigned kLoadNumericRows = RowSet({kRowCopies, kRowCutLabel, kRowBrightness,
+                                              kRowContrast, kRowResolution, kRowFeed,
+                                              kRowHeadwidth});
+static_assert(kLoadNumericRows == 0x4C185);
+
+// Rows read as keywords. Language is in no set: it has no option and is
+// never stored.
+constexpr unsigned kLoadSelectionRows = RowSet({kRowCutAtEnd, kRowTrimtape, kRowCompress,
+                                                kRowVladst, kRowHalftone, kRowMirrorPrinting,
+                                                kRowRotatePrinting, kRowPeeler, kRowQuality,
+                                                kRowMediaSize, kRowCollate});
+static_assert(kLoadSelectionRows == 0x33E78);
+
+// Rows written as numbers: those read as numbers except Resolution, which is
+// written as its selected keyword.
+constexpr unsigned kSaveNumericRows = RowSet({kRowCopies, kRowCutLabel, kRowBrightness,
+                                              kRowContrast, kRowFeed, kRowHeadwidth});
+static_assert(kSaveNumericRows == 0x48185);
+
+// Rows written as keywords: those read as keywords, and Resolution.
+constexpr unsigned kSaveSelectionRows = RowSet({kRowCutAtEnd, kRowTrimtape, kRowCompress,
+                                                kRowVladst, kRowHalftone, kRowMirrorPrinting,
+                                                kRowRotatePrinting, kRowPeeler, kRowQuality,
+                                                kRowResolution, kRowMediaSize, kRowCollate});
+static_assert(kSaveSelectionRows == 0x37E78);
 
 inline bool RowInSet(unsigned set, int nRow) {
   return nRow >= 0 && nRow < kNvParamCount && ((set >> nRow) & 1u) != 0;
