@@ -146,7 +146,3 @@ int add_tape(TapeList* pList, const char* pszName, const char* pszId) {
   return pList->nCount;
 }
 
-void ClearTapeList(TapeList* pList) {
-  delete[] pList->pTapes;
-  *pList = TapeList{nullptr, 0, 0};
-}

@@ -16,7 +16,7 @@ struct TapeEntry {
 };
 
 struct TapeList {
-  TapeEntry* pTapes;  // nCount entries in the order they were added
+  TapeEntry* pTapes;  // nCount entries in the order they were added (new[])
   int32_t nCount;
   int32_t nCurrent;   // entry chosen as media size, -1 for none
 };
@@ -32,8 +32,5 @@ int GetLabel_name_id(const char* pszText, char* pszName, char* pszId);
 // or the identifier is already listed; -1 when either is longer than 32
 // characters or memory is exhausted.
 int add_tape(TapeList* pList, const char* pszName, const char* pszId);
-
-// Empties the list, releasing its entries; for tests.
-void ClearTapeList(TapeList* pList);
 
 #endif

@@ -10,9 +10,6 @@ const char kDebugLogPath[] = "/tmp/nvinkjet_lprng_debuglog.txt";
 
 namespace {
 
-const char* g_logPath = kDebugLogPath;
-FILE* logfp = nullptr;
-
 // The log sits in a world-writable directory: never follow a link planted
 // at its name.
 FILE* OpenLog(const char* path) {
@@ -29,28 +26,41 @@ void NvPrint(const char*, const char*) {}
 
 int Debug_dummy(const char*, ...) { return 0; }
 
-int Debug_printf(const char* pszFormat, ...) {
-  if (logfp == nullptr) {
-    logfp = OpenLog(g_logPath);
-    if (logfp == nullptr) {
-      std::printf("\n!!! log file open error.!!! [%s]\n", g_logPath);
-      std::exit(1);
-    }
-  }
+DebugLog::~DebugLog() {
+  if (fp_ != nullptr) std::fclose(fp_);
+}
+
+int DebugLog::Printf(const char* pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
-  int written = std::vfprintf(logfp, pszFormat, args);
+  int written = VPrintf(pszFormat, args);
   va_end(args);
-  if (written < 0) {
-    std::printf("\n!!! log file write error.!!! [%s]\n", g_logPath);
-    std::exit(1);
-  }
-  std::fflush(logfp);
   return written;
 }
 
-void Debug_UseLogPathForTest(const char* pszPath) {
-  if (logfp != nullptr) std::fclose(logfp);
-  logfp = nullptr;
-  g_logPath = pszPath;
+int DebugLog::VPrintf(const char* pszFormat, va_list args) {
+  if (fp_ == nullptr) {
+    fp_ = OpenLog(path_);
+    if (fp_ == nullptr) {
+      std::printf("\n!!! log file open error.!!! [%s]\n", path_);
+      std::exit(1);
+    }
+  }
+  int written = std::vfprintf(fp_, pszFormat, args);
+  if (written < 0) {
+    std::printf("\n!!! log file write error.!!! [%s]\n", path_);
+    std::exit(1);
+  }
+  std::fflush(fp_);
+  return written;
+}
+
+int Debug_printf(const char* pszFormat, ...) {
+  // Made on the first message: the programs do no work before main.
+  static DebugLog log(kDebugLogPath);
+  va_list args;
+  va_start(args, pszFormat);
+  int written = log.VPrintf(pszFormat, args);
+  va_end(args);
+  return written;
 }

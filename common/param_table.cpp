@@ -1,8 +1,5 @@
 #include "param_table.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 const char* const tblPrmItem_Language[] = {"LANG_USA", "LANG_CANADA", "LANG_OTHER"};
@@ -77,6 +74,8 @@ constexpr ParamEntry LanguageRow() {
   return row;
 }
 
+}  // namespace
+
 constexpr ParamEntry kInitialNvParams[kNvParamCount] = {
     Numeric(0, "Copies", "-copy", 1, -1),
     LanguageRow(),
@@ -111,8 +110,6 @@ constexpr ParamEntry kInitialNvParams[kNvParamCount] = {
     Numeric(18, "Headwidth", "-headwidth", 1, -1),
 };
 
-}  // namespace
-
 // Constant-initialised copies: the programs do no work before main.
 ParamEntry tblNvParams[kNvParamCount] = {
     kInitialNvParams[0],  kInitialNvParams[1],  kInitialNvParams[2],  kInitialNvParams[3],
@@ -123,8 +120,3 @@ ParamEntry tblNvParams[kNvParamCount] = {
 };
 
 RcInfo g_rcInfo = {"", kNvParamCount, tblNvParams, ""};
-
-void ResetNvParams() {
-  std::copy(std::begin(kInitialNvParams), std::end(kInitialNvParams), tblNvParams);
-  g_rcInfo = RcInfo{"", kNvParamCount, tblNvParams, ""};
-}

@@ -57,12 +57,10 @@ enum NvParamRow {
 // MediaSize item used when a stored custom label no longer exists.
 constexpr int kMediaFallbackItem = 4;  // "102X1"
 
+// The table as every run starts with it; tblNvParams begins as a copy.
+extern const ParamEntry kInitialNvParams[kNvParamCount];
+
 extern ParamEntry tblNvParams[kNvParamCount];
 extern RcInfo g_rcInfo;
-
-// Puts the table and the record back to their initial contents. The
-// programs start from those contents without calling this; tests that run
-// several cases in one process call it between them.
-void ResetNvParams();
 
 #endif

@@ -15,6 +15,7 @@
 #include "fuzz_support.h"
 #include "param_access.h"
 #include "param_table.h"
+#include "settings_state.h"
 #include "usage.h"
 
 namespace {

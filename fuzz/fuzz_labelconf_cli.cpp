@@ -19,6 +19,7 @@
 #include "param_access.h"
 #include "param_table.h"
 #include "rc_file.h"
+#include "settings_state.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 #include "param_table.h"
 #include "rc_file.h"
+#include "settings_state.h"
 #include "text_copy.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "settings_state.h"
+
 namespace {
 
 struct EntryCase {
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"NoMarker", "[CustomTape]", 0, nullptr, nullptr},
         EntryCase{"LowerCaseMarker", "nvl073C028A1B2C/MyLabel", 0, nullptr, nullptr},
         EntryCase{"Empty", "", -1, nullptr, nullptr}),
-    [](const ::testing::TestParamInfo<EntryCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<EntryCase>& test) { return test.param.label; });
 
 class TapeListTest : public ::testing::Test {
  protected:

@@ -26,40 +26,33 @@ void StdoutToStderr() {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
-// The writer logs to a file of the test's own tree, never to the fixed log.
+// Each test logs to a file of its own tree, never to the fixed log.
 class DebugLogTest : public ::testing::Test {
  protected:
-  void SetUp() override { UseLog(tree.Path("debug.log")); }
-  void TearDown() override { Debug_UseLogPathForTest(kDebugLogPath); }
-
-  void UseLog(const std::string& path) {
-    logPath = path;
-    Debug_UseLogPathForTest(logPath.c_str());
-  }
-
   TempTree tree;
-  std::string logPath;
+  std::string logPath = tree.Path("debug.log");
+  DebugLog log{logPath.c_str()};
 };
 
 TEST_F(DebugLogTest, AppendsFormattedMessagesAsTheyAre) {
   tree.Write("debug.log", "earlier run\n");
-  EXPECT_EQ(Debug_printf("index(%d) name(%s)", 3, "Copies"), 21);
-  EXPECT_EQ(Debug_printf("%s\n", "next"), 5);
+  EXPECT_EQ(log.Printf("index(%d) name(%s)", 3, "Copies"), 21);
+  EXPECT_EQ(log.Printf("%s\n", "next"), 5);
   // Each message is flushed at once.
   EXPECT_EQ(tree.Read("debug.log"), "earlier run\nindex(3) name(Copies)next\n");
 }
 
 TEST_F(DebugLogTest, CreatesTheLogOnceAndKeepsItOpen) {
   EXPECT_FALSE(tree.Exists("debug.log"));
-  EXPECT_EQ(Debug_printf("first\n"), 6);
+  EXPECT_EQ(log.Printf("first\n"), 6);
   ASSERT_EQ(std::rename(tree.Path("debug.log").c_str(), tree.Path("moved.log").c_str()), 0);
-  EXPECT_EQ(Debug_printf("second\n"), 7);
+  EXPECT_EQ(log.Printf("second\n"), 7);
   EXPECT_FALSE(tree.Exists("debug.log"));
   EXPECT_EQ(tree.Read("moved.log"), "first\nsecond\n");
 }
 
 TEST_F(DebugLogTest, AnEmptyMessageWritesNothing) {
-  EXPECT_EQ(Debug_printf("%s", ""), 0);
+  EXPECT_EQ(log.Printf("%s", ""), 0);
   EXPECT_EQ(tree.Read("debug.log"), "");
 }
 
@@ -68,20 +61,21 @@ TEST_F(DebugLogTest, ALinkAtTheLogsNameIsNotFollowed) {
   EXPECT_EXIT(
       {
         StdoutToStderr();
-        Debug_printf("secret\n");
+        log.Printf("secret\n");
       },
       ::testing::ExitedWithCode(1), Literal("\n!!! log file open error.!!! [" + logPath + "]\n"));
   EXPECT_FALSE(tree.Exists("target"));
 }
 
 TEST_F(DebugLogTest, ALogThatCannotBeCreatedEndsTheProcess) {
-  UseLog(tree.Path("missing/debug.log"));
+  const std::string missing = tree.Path("missing/debug.log");
+  DebugLog unopenable(missing.c_str());
   EXPECT_EXIT(
       {
         StdoutToStderr();
-        Debug_printf("x\n");
+        unopenable.Printf("x\n");
       },
-      ::testing::ExitedWithCode(1), Literal("\n!!! log file open error.!!! [" + logPath + "]\n"));
+      ::testing::ExitedWithCode(1), Literal("\n!!! log file open error.!!! [" + missing + "]\n"));
 }
 
 TEST_F(DebugLogTest, AMessageThatCannotBeWrittenEndsTheProcess) {
@@ -89,7 +83,7 @@ TEST_F(DebugLogTest, AMessageThatCannotBeWrittenEndsTheProcess) {
   EXPECT_EXIT(
       {
         StdoutToStderr();
-        Debug_printf("%ls", L"\u00e9");
+        log.Printf("%ls", L"\u00e9");
       },
       ::testing::ExitedWithCode(1), Literal("\n!!! log file write error.!!! [" + logPath + "]\n"));
 }

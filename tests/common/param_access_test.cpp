@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "settings_state.h"
+
 namespace {
 
 // Every case starts from the initial table and record.
@@ -206,6 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"IndicatedAllowed", kRowHalftone, "DITHER", kIndicated, 2, 1, 0, 0, 2},
         SelectionCase{"IndicatedUnknownKeeps", kRowHalftone, "dither", kIndicated, 2, 1, 1, -1,
                       1}),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<SelectionCase>& test) { return test.param.label; });
 
 }  // namespace

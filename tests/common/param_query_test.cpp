@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "settings_state.h"
+
 namespace {
 
 // Every case starts from the initial table and record.
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ItemValueCase{"LanguageFixedSelection", 1, 0, 0, 0, 0, 64, 0, "LANG_USA"},
         ItemValueCase{"RowBeyondTable", 19, 0, 0, 0, 0, 64, -1, "untouched"},
         ItemValueCase{"NegativeRow", -1, 0, 0, 0, 0, 64, -1, "untouched"}),
-    [](const ::testing::TestParamInfo<ItemValueCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ItemValueCase>& test) { return test.param.label; });
 
 TEST_F(ParamQueryTest, GetParamItemValueNeedsADescriptionList) {
   tblNvParams[kRowHalftone].ppszPrmItem = nullptr;
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"ValueTaken16Bit", 1, "65537", "{1}", 1},
         HitCase{"ItemTaken16Bit", 1, "0", "{65536}", 1},
         HitCase{"NumericNoBraces", 1, "3", "1~5", 0}),
-    [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<HitCase>& test) { return test.param.label; });
 
 TEST(IsItemHitCutTest, NumericListIsCutIntoPiecesByTheCall) {
   char list[] = "{1~5,9~6}";

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "settings_state.h"
+
 namespace {
 
 // Joins the first count texts of a list, or "-" for a missing list.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "custom_tape.h"
+#include "settings_state.h"
 #include "temp_tree.h"
 
 namespace {
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines before the failure stay applied.
         HeaderCase{"HeaderAfterParameters", "[kl6000]\nCopies=3\n[kl7000]\nCopies=2\n", 5,
                    "kl6000", 3}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<HeaderCase>& test) { return test.param.label; });
 
 // LoadRcFile: parameter lines
 
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ThirdItem", "Halftone=DITHER\n", kRowHalftone, kSelect, 2},
         LineCase{"MediaWithBlanks", "Media Size = 58 X1\n", kRowMediaSize, kSelect, 1},
         LineCase{"MediaLastItem", "MediaSize=102x152\n", kRowMediaSize, kSelect, 14}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<LineCase>& test) { return test.param.label; });
 
 TEST_F(RcFileTest, LoadTakesAnOverlongLineAsPiecesOf1023Characters) {
   // The second piece of the comment line is a parameter line of its own.

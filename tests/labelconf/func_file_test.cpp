@@ -8,6 +8,7 @@
 
 #include "custom_tape.h"
 #include "param_table.h"
+#include "settings_state.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "custom_tape.h"
 #include "param_table.h"
+#include "settings_state.h"
 
 namespace {
 
