@@ -65,4 +65,9 @@ check "unpacked nvsizetoollpr_kl6112a answers --version" grep -q '^nvsizetoollpr
 MANWIDTH=80 man -l "$work/x/usr/share/man/man1/nvsizetoollpr_kl6112a.1.gz" >"$work/man" 2>&1
 check "man shows nvsizetoollpr_kl6112a's page" grep -q '^NAME' "$work/man"
 check "the page is the paper size tool's" grep -q 'nvsizetoollpr' "$work/man"
+lists_every_model() {
+  local model
+  for model in $sizetool_models; do grep -qw -- "$model" "$work/man" || return 1; done
+}
+check "the page lists every model of the tool" lists_every_model
 finish

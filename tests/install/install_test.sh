@@ -30,6 +30,10 @@ check "nothing written into a model's inf/" \
   test -z "$(find "$dest" -path '*/inf*' -print -quit)"
 check "manual pages installed" \
   test -f "$dest/usr/share/man/man1/nvlabelconf.1" -a -f "$dest/usr/share/man/man1/nvsizetoollpr.1"
+for page in nvlabelconf.1 nvsizetoollpr.1; do
+  check "$page installed as configured from the model table" \
+    cmp -s "$build/man/$page" "$dest/usr/share/man/man1/$page"
+done
 check "manual page under a per-model command name" \
   test "$(readlink "$dest/usr/share/man/man1/nvsizetoollpr_kl6112a.1")" = nvsizetoollpr.1
 completions="$dest/usr/share/bash-completion/completions"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Lints the manual pages: each must format without a warning, render as
-# text without a complaint, and mention every option its tool accepts.
+# Lints the manual pages as the build configures them: each must format
+# without a warning, render as text without a complaint, mention every
+# option its tool accepts and list its tool's models as the model table
+# has them.
 # Usage: lint.sh <nvlabelconf.1> <nvsizetoollpr.1>
 set -u
 
@@ -13,6 +15,12 @@ fi
 labelconf_options=(-P -rcfile -copy -cutlabel -cutend -trimtape -compress -vladst -brit -cont
   -half -mirro -rotate -peeler -quality -reso -feed -media -collate -headwidth)
 sizetool_options=(-P -n -d -w -h -g -t -b -l -r -e -st -sd -S -m -o)
+# "code  name" of each model of a tool (LABELCONF or SIZETOOL), in the
+# tool's search order, read from the model table.
+models_of() {
+  sed -n "s/^NV_$1_MODEL(\"\([0-9]*\)\", \"\([a-z0-9]*\)\")\$/\1  \2/p" \
+    "$(dirname "$0")/../../common/models.def"
+}
 # Sections every page has.
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES "SEE ALSO")
 
@@ -42,7 +50,8 @@ render() {
 
 lint_page() {
   page=$1
-  shift
+  local tool=$2
+  shift 2
   local -a options=("$@")
   if [ ! -r "$page" ]; then
     fail "cannot read the page"
@@ -61,10 +70,19 @@ lint_page() {
     grep -Eq -- "(^|[^[:alnum:]-])$option([^[:alnum:]]|\$)" <<<"$text" ||
       fail "option $option is not described"
   done
+  # The page's model list, in its order: the first code found decides.
+  local listed expected
+  listed=$(grep -Eo '[0-9]{4}  [a-z0-9]+' <<<"$text")
+  expected=$(models_of "$tool")
+  if [ -z "$expected" ]; then
+    fail "no $tool models read from the model table"
+  elif [ "$listed" != "$expected" ]; then
+    fail "the models listed are not the model table's:"$'\n'"$(diff <(echo "$expected") <(echo "$listed"))"
+  fi
 }
 
-lint_page "$1" "${labelconf_options[@]}"
-lint_page "$2" "${sizetool_options[@]}"
+lint_page "$1" LABELCONF "${labelconf_options[@]}"
+lint_page "$2" SIZETOOL "${sizetool_options[@]}"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures problem(s) found" >&2
