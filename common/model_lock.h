@@ -11,11 +11,29 @@ enum LockKind {
   kLockShared,     // other shared holders, no exclusive one
 };
 
-// Takes the lock on the directory, waiting for a holder it cannot share
-// with to finish; a process that holds it already gets it again at once, or
-// after changing its kind when another kind is asked for. Returns the
-// descriptor that holds it (kept open until the process ends), or -1 with
-// errno set.
-int LockModelDirectory(const std::string& infDir, LockKind kind = kLockExclusive);
+// The lock as a run holds it: taken by Acquire, given up by Release or when
+// the handle goes. A handle moves but is never copied, so exactly one owner
+// lets go.
+class ModelLock {
+ public:
+  ModelLock() = default;
+  ModelLock(const ModelLock&) = delete;
+  ModelLock& operator=(const ModelLock&) = delete;
+  ModelLock(ModelLock&& other) noexcept;
+  ModelLock& operator=(ModelLock&& other) noexcept;
+  ~ModelLock() { Release(); }
+
+  // Takes the lock on the directory, waiting for holders it cannot share
+  // with; a handle that holds a lock gives it up first. Returns false with
+  // errno set when the directory cannot be opened or locked.
+  bool Acquire(const std::string& infDir, LockKind kind);
+
+  bool held() const { return fd_ >= 0; }
+
+  void Release();
+
+ private:
+  int fd_ = -1;  // the open directory whose file the lock belongs to
+};
 
 #endif

@@ -43,3 +43,14 @@ int NvError(int code, const char* text) {
   }
   return code;
 }
+
+NvStatus& NvStatus::AddNote(const std::string& what, int systemError) {
+  notes_.push_back(what + ": " + std::strerror(systemError));
+  return *this;
+}
+
+int ReportStatus(const NvStatus& status) {
+  if (!status.ok()) NvError(status.code(), status.has_text() ? status.text().c_str() : nullptr);
+  for (const std::string& note : status.notes()) std::fprintf(stderr, "%s\n", note.c_str());
+  return status.code();
+}

@@ -1,8 +1,12 @@
-// Error reporting of the settings tool: one fixed message per code on
-// standard error; the code comes back so a caller can report and return
-// in one step.
+// Error reporting of the settings tool: a step returns an NvStatus to its
+// flow, and the flow prints it once, as the fixed message of its code on
+// standard error; the code is the program's exit status.
 #ifndef NV_ERROR_H
 #define NV_ERROR_H
+
+#include <string>
+#include <utility>
+#include <vector>
 
 enum NvErrorCode {
   kErrOpenFile = 1,
@@ -22,5 +26,47 @@ enum NvErrorCode {
 // Prints the message of code (1 to 12) on standard error, with text where
 // the code has a form with text, and returns code. Other codes print nothing.
 int NvError(int code, const char* text);
+
+// How a step of the settings tool ended: done, or the code of its failure
+// with the text its message shows (a path, an option and its value) and
+// the system's reason behind it, which the fixed messages do not show.
+// Notes are further lines for standard error, printed after the message
+// (also for a step that is done).
+class NvStatus {
+ public:
+  static NvStatus Ok() { return NvStatus(); }
+  // The message's form without text.
+  static NvStatus Error(NvErrorCode code, int systemError = 0) {
+    return NvStatus(code, false, std::string(), systemError);
+  }
+  static NvStatus Error(NvErrorCode code, std::string text, int systemError = 0) {
+    return NvStatus(code, true, std::move(text), systemError);
+  }
+
+  bool ok() const { return code_ == 0; }
+  int code() const { return code_; }
+  bool has_text() const { return hasText_; }
+  const std::string& text() const { return text_; }
+  int system_error() const { return systemError_; }
+  const std::vector<std::string>& notes() const { return notes_; }
+
+  // Adds "<what>: <system error>", as perror prints it.
+  NvStatus& AddNote(const std::string& what, int systemError);
+
+ private:
+  NvStatus() = default;
+  NvStatus(int code, bool hasText, std::string text, int systemError)
+      : code_(code), hasText_(hasText), text_(std::move(text)), systemError_(systemError) {}
+
+  int code_ = 0;
+  bool hasText_ = false;
+  std::string text_;
+  int systemError_ = 0;
+  std::vector<std::string> notes_;
+};
+
+// Prints the status on standard error (its message, then its notes) and
+// returns its code: 0 when it is done.
+int ReportStatus(const NvStatus& status);
 
 #endif

@@ -1,5 +1,6 @@
 #include "rc_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "custom_tape.h"
@@ -62,9 +63,9 @@ char* EraseSpace(char* pszLine) {
   return pszLine;
 }
 
-int LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
+NvStatus LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   FILE* fp = std::fopen(pszPath, "r");
-  if (fp == nullptr) return NvError(kErrOpenFile, pszPath);
+  if (fp == nullptr) return NvStatus::Error(kErrOpenFile, pszPath, errno);
 
   bool inSection = false;
   char line[kLineBufferSize];
@@ -75,22 +76,23 @@ int LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
       // Only the first line that counts may be the header.
       if (inSection || !ReadSectionName(line, pRcInfo->szPrinterName)) {
         std::fclose(fp);
-        return NvError(kErrPrinterName, nullptr);
+        return NvStatus::Error(kErrPrinterName);
       }
       inSection = true;
       continue;
     }
     if (!inSection) {
       std::fclose(fp);
-      return NvError(kErrPrinterName, nullptr);
+      return NvStatus::Error(kErrPrinterName);
     }
     ApplyParamLine(line, pRcInfo);
   }
   // A read error is not the end of the file: settings after it would be
   // reset silently by the next save.
-  bool readError = std::ferror(fp) != 0;
+  const int readError = std::ferror(fp) != 0 ? errno : 0;
   std::fclose(fp);
-  return readError ? NvError(kErrOpenFile, pszPath) : 0;
+  if (readError != 0) return NvStatus::Error(kErrOpenFile, pszPath, readError);
+  return NvStatus::Ok();
 }
 
 void PutParamRcForm(FILE* fp, int nRow) {
@@ -108,13 +110,13 @@ void PutParamRcForm(FILE* fp, int nRow) {
   }
 }
 
-int SaveRcFile(const char* pszPath) {
+NvStatus SaveRcFile(const char* pszPath) {
   NvPrint("nvlabelconf", "SaveRcFile");
   FileReplacement replacement;
   FILE* fp = replacement.Begin(pszPath);
-  if (fp == nullptr) return NvError(kErrOpenFile, pszPath);
+  if (fp == nullptr) return NvStatus::Error(kErrOpenFile, pszPath, errno);
   std::fprintf(fp, "[%s]\n", g_rcInfo.szPrinterName);
   for (int row = 0; row < g_rcInfo.nParamCount; ++row) PutParamRcForm(fp, row);
-  if (!replacement.Commit()) return NvError(kErrOpenFile, pszPath);
-  return 0;
+  if (!replacement.Commit()) return NvStatus::Error(kErrOpenFile, pszPath, errno);
+  return NvStatus::Ok();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "nv_error.h"
 #include "param_table.h"
 
 // Size of the line buffers of the settings tool and the library, and the
@@ -21,10 +22,9 @@ char* ReadLine(char* pszBuf, int nSize, FILE* fp);
 // Removes every blank and tab from the line, in place; returns the line.
 char* EraseSpace(char* pszLine);
 
-// Loads the settings file into the record. Returns 0, or the error code it
-// has reported: 1 the file cannot be opened or read, 5 a bad or misplaced
-// section header.
-int LoadRcFile(const char* pszPath, RcInfo* pRcInfo);
+// Loads the settings file into the record. Fails with code 1 when the file
+// cannot be opened or read, 5 for a bad or misplaced section header.
+NvStatus LoadRcFile(const char* pszPath, RcInfo* pRcInfo);
 
 // Writes the line of one row of g_rcInfo, or nothing for a row that is not
 // saved.
@@ -32,8 +32,8 @@ void PutParamRcForm(FILE* fp, int nRow);
 
 // Replaces the settings file at pszPath by the canonical form of g_rcInfo
 // (MediaSize as the current custom label's identifier when one is chosen).
-// The new contents take the name only once complete and synced. Returns 0,
-// or 1 after reporting the path when the file cannot be written.
-int SaveRcFile(const char* pszPath);
+// The new contents take the name only once complete and synced. Fails with
+// code 1 and the path when the file cannot be written.
+NvStatus SaveRcFile(const char* pszPath);
 
 #endif

@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ResetNvParams();
     ClearTapeList(&g_tapelist);
-    fuzz::Require(LoadRcFile(tree.rc.c_str(), &g_rcInfo) == 0, "a written settings file loads");
+    fuzz::Require(LoadRcFile(tree.rc.c_str(), &g_rcInfo).ok(), "a written settings file loads");
     for (const TypedNumber& number : typed) {
       if (number.row < 0) continue;
       fuzz::Require(HoldsTypedNumber(number), "a saved number is the whole number typed");

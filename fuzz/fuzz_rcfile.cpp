@@ -15,7 +15,7 @@
 namespace {
 
 // The settings tool names the record after the model before it loads.
-int LoadFresh(const std::string& path) {
+NvStatus LoadFresh(const std::string& path) {
   ResetNvParams();
   ClearTapeList(&g_tapelist);
   CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, "kl6112a");
@@ -24,7 +24,7 @@ int LoadFresh(const std::string& path) {
 
 std::string SaveAndRead(const std::string& path) {
   g_tapelist.nCurrent = -1;
-  fuzz::Require(SaveRcFile(path.c_str()) == 0, "the settings file is written");
+  fuzz::Require(SaveRcFile(path.c_str()).ok(), "the settings file is written");
   bool ok = false;
   std::string written = fuzz::ReadFile(path, &ok);
   fuzz::Require(ok, "the written settings file can be read");
@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string second = fuzz::ScratchDir() + "/second_rc";
   fuzz::WriteFile(input, data, size);
 
-  int loaded = LoadFresh(input);
+  const int loaded = LoadFresh(input).code();
   fuzz::Require(loaded == 0 || loaded == 1 || loaded == 5, "the loader returns 0, 1 or 5");
   // A stored custom label that is not in the (empty) label list is not
   // written back, so the second load starts from another media size.
   bool customMedia = g_rcInfo.pParams[kRowMediaSize].nSelect == -1;
   std::string firstText = SaveAndRead(first);
 
-  fuzz::Require(LoadFresh(first) == 0, "a written settings file loads without error");
+  fuzz::Require(LoadFresh(first).ok(), "a written settings file loads without error");
   std::string secondText = SaveAndRead(second);
   if (!customMedia) {
     fuzz::Require(firstText == secondText, "writing a loaded written file changes nothing");

@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned kApplyNumericRows = kLoadNumericRows;
 constexpr unsigned kApplySelectionRows = kLoadSelectionRows;
 
-int ErrorCodeOf(int result) {
+NvErrorCode ErrorCodeOf(int result) {
   switch (result) {
     case kOutOfRange: return kErrOutOfRange;
     case kNotAllowed: return kErrProhibitedItem;
@@ -81,14 +81,14 @@ int ApplyPair(const char* pszOption, const char* pszValue) {
 
 }  // namespace
 
-int ApplyCommandParameters(int argc, char** argv) {
+NvStatus ApplyCommandParameters(int argc, char** argv) {
   NvPrint("nvlabelconf", "ApplyCommandParameters");
   for (int j = 3; j + 1 < argc; j += 2) {
     if (std::strcmp(argv[j], "-rcfile") == 0) continue;  // used to find the file
     int result = ApplyPair(argv[j], argv[j + 1]);
-    if (result != 0) return NvErrorPair(ErrorCodeOf(result), argv[j], argv[j + 1]);
+    if (result != 0) return PairError(ErrorCodeOf(result), argv[j], argv[j + 1]);
   }
-  return 0;
+  return NvStatus::Ok();
 }
 
 void ReconcileMediaSize() {

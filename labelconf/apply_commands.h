@@ -3,9 +3,11 @@
 #ifndef APPLY_COMMANDS_H
 #define APPLY_COMMANDS_H
 
-// Applies the pairs at argv[3], argv[4], ... in order. Returns 0, or the
-// error code already reported for the first refused pair.
-int ApplyCommandParameters(int argc, char** argv);
+#include "nv_error.h"
+
+// Applies the pairs at argv[3], argv[4], ... in order; fails on the first
+// refused pair, naming it.
+NvStatus ApplyCommandParameters(int argc, char** argv);
 
 // Ties a stored custom media identifier to its label in g_tapelist, or falls
 // back to the built-in size "102X1" when no label has it.

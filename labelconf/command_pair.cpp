@@ -2,10 +2,8 @@
 
 #include <cstdio>
 
-#include "nv_error.h"
-
-int NvErrorPair(int code, const char* pszFirst, const char* pszSecond) {
+NvStatus PairError(NvErrorCode code, const char* pszFirst, const char* pszSecond) {
   char text[1025];
   std::snprintf(text, sizeof text, "%s %s", pszFirst, pszSecond);
-  return NvError(code, text);
+  return NvStatus::Error(code, text);
 }

@@ -17,6 +17,7 @@
 #include "param_table.h"
 #include "rc_file.h"
 #include "save_settings.h"
+#include "standard_output.h"
 #include "text_copy.h"
 #include "usage.h"
 
@@ -25,91 +26,114 @@ namespace {
 // A -rcfile path must leave room for ".old" in a 1024-character buffer.
 constexpr size_t kMaxRcPathLength = 1020;
 
-// Reads the model's function file, holding the model's lock from here to
-// the end of the run so that runs on one model never interleave. A listing
-// only reads: it shares the lock with other listings, and goes without it
-// where the directory may not be opened.
-int ReadFunctionFile(const char* pszModel, bool bListing) {
+// Reads the model's function file, after taking the model's lock, which
+// the run holds to its end so that runs on one model never interleave. A
+// listing only reads: it shares the lock with other listings, and goes
+// without it where the directory may not be opened.
+NvStatus ReadFunctionFile(const char* pszModel, bool bListing, ModelLock& lock) {
   std::string funcPath = FunctionFilePath(pszModel);
   std::string infDir = ModelInfDir(pszModel);
-  if (LockModelDirectory(infDir, bListing ? kLockShared : kLockExclusive) < 0 &&
-      errno != ENOENT && errno != ENOTDIR && !(bListing && errno == EACCES)) {
-    return NvError(kErrOpenFile, infDir.c_str());
+  if (!lock.Acquire(infDir, bListing ? kLockShared : kLockExclusive) && errno != ENOENT &&
+      errno != ENOTDIR && !(bListing && errno == EACCES)) {
+    return NvStatus::Error(kErrOpenFile, infDir, errno);
   }
   FILE* fp = std::fopen(funcPath.c_str(), "r");
-  if (fp == nullptr) return NvError(kErrOpenFile, funcPath.c_str());
+  if (fp == nullptr) return NvStatus::Error(kErrOpenFile, funcPath, errno);
   int result = LoadFuncFile(fp, funcPath.c_str());
+  const int readError = errno;
   std::fclose(fp);
-  return result == 0 ? 0 : NvError(kErrOpenFile, funcPath.c_str());
+  if (result != 0) return NvStatus::Error(kErrOpenFile, funcPath, readError);
+  return NvStatus::Ok();
 }
 
 // The settings file: the model's own, or the last -rcfile value.
-int ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::string& path) {
+NvStatus ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::string& path) {
   path = SettingsFilePath(pszModel);
   for (int p = 3; p + 1 < argc; p += 2) {
     if (std::strcmp(argv[p], "-rcfile") != 0) continue;
     if (std::strlen(argv[p + 1]) > kMaxRcPathLength) {
-      return NvErrorPair(kErrInvalidOption, argv[p], argv[p + 1]);
+      return PairError(kErrInvalidOption, argv[p], argv[p + 1]);
     }
     path = argv[p + 1];
   }
-  return 0;
+  return NvStatus::Ok();
 }
 
 // A program running with raised privileges writes only the model's own
 // settings file: its caller must not choose another file to be replaced.
-int RefuseRcfileWhenPrivileged(int argc, char** argv) {
-  if (!RunsWithRaisedPrivileges()) return 0;
+NvStatus RefuseRcfileWhenPrivileged(int argc, char** argv) {
+  if (!RunsWithRaisedPrivileges()) return NvStatus::Ok();
   for (int p = 3; p + 1 < argc; p += 2) {
     if (std::strcmp(argv[p], "-rcfile") == 0) {
-      return NvErrorPair(kErrInvalidOption, argv[p], argv[p + 1]);
+      return PairError(kErrInvalidOption, argv[p], argv[p + 1]);
     }
   }
-  return 0;
+  return NvStatus::Ok();
 }
 
-}  // namespace
-
-int NvLabelConfMain(int argc, char** argv) {
+// One run, from the command line to the rewritten settings file or the
+// listing; holds the model's lock in lock from the function file on.
+NvStatus RunSettingsTool(int argc, char** argv, ModelLock& lock) {
   NvPrint("nvlabelconf", "main");
   // A caller may start the program without even a name.
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   // Answered under any name: they read no file.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return NvCaption(program, stdout, nullptr, nullptr, 1);
+    NvCaption(program, stdout, nullptr, nullptr, 1);
+    return NvStatus::Ok();
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("nvlabelconf %s\n", kNvKitVersion);
-    return 0;
+    return NvStatus::Ok();
   }
   const char* model = FindModelByProgramName(program, Tool::kLabelConf);
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
-    return NvError(kErrModelUnsupported, program);
+    return NvStatus::Error(kErrModelUnsupported, program);
   }
-  if (argc == 1) return NvCaption(program, stdout, nullptr, nullptr, 1);
-  if (argc == 2) return NvError(kErrInvalidOption, nullptr);
+  if (argc == 1) {
+    NvCaption(program, stdout, nullptr, nullptr, 1);
+    return NvStatus::Ok();
+  }
+  if (argc == 2) return NvStatus::Error(kErrInvalidOption);
 
   NvPrint("nvlabelconf", "GetPrinterName");
-  if (std::strcmp(argv[1], "-P") != 0) return NvErrorPair(kErrInvalidOption, argv[1], argv[2]);
+  if (std::strcmp(argv[1], "-P") != 0) return PairError(kErrInvalidOption, argv[1], argv[2]);
   CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, model);
 
-  int result = RefuseRcfileWhenPrivileged(argc, argv);
-  if (result != 0) return result;
-  result = ReadFunctionFile(model, argc == 3);
-  if (result != 0) return result;
+  NvStatus status = RefuseRcfileWhenPrivileged(argc, argv);
+  if (!status.ok()) return status;
+  status = ReadFunctionFile(model, argc == 3, lock);
+  if (!status.ok()) return status;
 
   std::string rcPath;
-  result = ChooseSettingsPath(argc, argv, model, rcPath);
-  if (result != 0) return result;
-  result = LoadRcFile(rcPath.c_str(), &g_rcInfo);
-  if (result != 0) return result;
+  status = ChooseSettingsPath(argc, argv, model, rcPath);
+  if (!status.ok()) return status;
+  status = LoadRcFile(rcPath.c_str(), &g_rcInfo);
+  if (!status.ok()) return status;
   ReconcileMediaSize();
 
-  if (argc == 3) return NvCaption(program, stdout, argv[2], &g_rcInfo, 0);
-  if (argc == 4 || argc % 2 == 0) return NvError(kErrInvalidOption, nullptr);
+  if (argc == 3) {
+    NvCaption(program, stdout, argv[2], &g_rcInfo, 0);
+    return NvStatus::Ok();
+  }
+  if (argc == 4 || argc % 2 == 0) return NvStatus::Error(kErrInvalidOption);
 
-  result = ApplyCommandParameters(argc, argv);
-  if (result != 0) return result;
+  status = ApplyCommandParameters(argc, argv);
+  if (!status.ok()) return status;
   return SaveWithBackup(rcPath.c_str());
+}
+
+}  // namespace
+
+int NvLabelConfMain(int argc, char** argv) {
+  ModelLock lock;
+  int exitStatus = ReportStatus(RunSettingsTool(argc, argv, lock));
+  // A listing that never reached its reader is no success. It is written
+  // out while the lock still keeps the files as the listing shows them.
+  if (const char* reason = FinishStandardOutput()) {
+    std::fprintf(stderr, "Error: cannot write to standard output: %s\n", reason);
+    if (exitStatus == 0) exitStatus = 1;
+  }
+  return exitStatus;
 }

@@ -1,25 +1,29 @@
 #include "save_settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "file_replace.h"
-#include "nv_error.h"
 #include "rc_file.h"
 
-int SaveWithBackup(const char* pszRcPath) {
+NvStatus SaveWithBackup(const char* pszRcPath) {
   std::string backup = std::string(pszRcPath) + ".old";
-  if (std::rename(pszRcPath, backup.c_str()) != 0) return NvError(kErrOpenFile, backup.c_str());
-  if (SaveRcFile(pszRcPath) != 0) {
+  if (std::rename(pszRcPath, backup.c_str()) != 0) {
+    return NvStatus::Error(kErrOpenFile, backup, errno);
+  }
+  NvStatus saved = SaveRcFile(pszRcPath);
+  if (!saved.ok()) {
     // The new file never took the name, or its name is not yet on disk:
     // put the old one back, on disk too.
     if (std::rename(backup.c_str(), pszRcPath) != 0) {
-      std::perror(backup.c_str());
+      saved.AddNote(backup, errno);
     } else if (SyncDirectoryOf(pszRcPath) != 0) {
-      std::perror(pszRcPath);
+      saved.AddNote(pszRcPath, errno);
     }
-    return kErrOpenFile;
+    return saved;
   }
-  if (std::remove(backup.c_str()) != 0) std::perror(backup.c_str());
-  return 0;
+  NvStatus done = NvStatus::Ok();
+  if (std::remove(backup.c_str()) != 0) done.AddNote(backup, errno);
+  return done;
 }

@@ -3,7 +3,11 @@
 #ifndef SAVE_SETTINGS_H
 #define SAVE_SETTINGS_H
 
-// Returns 0, or the error code already reported (1).
-int SaveWithBackup(const char* pszRcPath);
+#include "nv_error.h"
+
+// Fails with code 1 when the file cannot be replaced; the old file is then
+// back under its name. A backup that cannot be put back or removed is
+// noted with its reason.
+NvStatus SaveWithBackup(const char* pszRcPath);
 
 #endif

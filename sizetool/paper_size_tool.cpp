@@ -19,6 +19,7 @@
 #include "print_usage.h"
 #include "remove_label.h"
 #include "stage_result.h"
+#include "standard_output.h"
 #include "text_copy.h"
 
 namespace {
@@ -58,9 +59,9 @@ void ReportFailure(const LabelRequest& request, bool adding, const std::string& 
 // Both tools rewrite the model's files: hold the model's lock for the rest
 // of the run. A model without inf/ has nothing to protect; the stages then
 // report the missing files themselves.
-StageResult LockModel(const char* model) {
+StageResult LockModel(const char* model, ModelLock& lock) {
   const std::string dir = ModelInfDir(model);
-  if (LockModelDirectory(dir) >= 0) return StageResult::Done();
+  if (lock.Acquire(dir, kLockExclusive)) return StageResult::Done();
   const int error = errno;
   if (error == ENOENT || error == ENOTDIR) return StageResult::Done();
   return StageResult::Failed(StageResult::kLock, dir, error);
@@ -95,6 +96,8 @@ std::string LengthProblem(const LabelRequest& request) {
   bool tape = request.media_type == 0;
   if (tape ? request.length >= 12 : static_cast<double>(request.length) >= 6.4) return "";
   PrintFailedHeader();
+  // "Ppaer" and the two blanks of the tape line are the report's own text:
+  // scripts compare it byte for byte, so it stays as it is.
   std::puts("  Ppaer length(-h) is too small:");
   std::puts(tape ? "    The paper minimum length  is 12 mm !!" : "    The paper minimum length is 6.4 mm !!");
   return std::string("the length must be at least ") + (tape ? "12 mm" : "6.4 mm");
@@ -108,9 +111,8 @@ bool Exists(const std::string& path) {
   return errno != ENOENT && errno != ENOTDIR;
 }
 
-}  // namespace
-
-int PaperSizeToolMain(int argc, char** argv) {
+// One run; holds the model's lock in lock from the first change on.
+int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   NvPrint("paper_size_tool", "main");
   LabelRequest request = {};
   LabelGeometry geometry = {};
@@ -159,7 +161,7 @@ int PaperSizeToolMain(int argc, char** argv) {
   if (!problem.empty()) return UsageError(request, problem);
 
   const bool adding = marks.add_requested;
-  const StageResult locked = LockModel(request.model_name);
+  const StageResult locked = LockModel(request.model_name, lock);
   if (locked.failed()) {
     ReportFailure(request, adding, DescribeFailure(locked));
     return kStatusFailed;
@@ -217,6 +219,19 @@ int PaperSizeToolMain(int argc, char** argv) {
   if (!adding && result.outcome == StageResult::kNotFound) {
     std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
     return kStatusRefused;
+  }
+  return status;
+}
+
+}  // namespace
+
+int PaperSizeToolMain(int argc, char** argv) {
+  ModelLock lock;
+  int status = RunPaperSizeTool(argc, argv, lock);
+  // A report or usage text that never reached its reader is no success.
+  if (const char* reason = FinishStandardOutput()) {
+    std::fprintf(stderr, "Cannot write to standard output: %s\n", reason);
+    if (status == 0) status = kStatusFailed;
   }
   return status;
 }

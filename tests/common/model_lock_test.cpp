@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "lock_watch.h"
 #include "temp_tree.h"
@@ -24,15 +26,26 @@ class ModelLockTest : public ::testing::Test {
   TempTree tree;
 };
 
-TEST_F(ModelLockTest, HoldsAnExclusiveLockUntilTheDescriptorIsClosed) {
-  int fd = LockModelDirectory(tree.Path("kl6112a/inf"));
-  ASSERT_GE(fd, 0);
+// Whether another run could take the lock of the given kind right now.
+bool OthersMayLock(int other, int operation) {
+  if (flock(other, operation | LOCK_NB) != 0) {
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    return false;
+  }
+  EXPECT_EQ(flock(other, LOCK_UN), 0);
+  return true;
+}
+
+TEST_F(ModelLockTest, HoldsAnExclusiveLockUntilTheHandleGoes) {
   int other = OtherHandle();
   ASSERT_GE(other, 0);
-  EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0);
-  EXPECT_EQ(errno, EWOULDBLOCK);
-  close(fd);
-  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  {
+    ModelLock lock;
+    ASSERT_TRUE(lock.Acquire(tree.Path("kl6112a/inf"), kLockExclusive));
+    EXPECT_TRUE(lock.held());
+    EXPECT_FALSE(OthersMayLock(other, LOCK_SH));
+  }
+  EXPECT_TRUE(OthersMayLock(other, LOCK_EX));
   close(other);
 }
 
@@ -41,76 +54,82 @@ TEST_F(ModelLockTest, WaitsForAnotherHolderToFinish) {
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX), 0);
 
-  std::atomic<int> fd{-2};
+  ModelLock lock;
+  std::atomic<bool> acquired{false};
   std::atomic<bool> done{false};
   std::thread waiter([&] {
-    fd = LockModelDirectory(tree.Path("kl6112a/inf"));
+    acquired = lock.Acquire(tree.Path("kl6112a/inf"), kLockExclusive);
     done = true;
   });
   EXPECT_TRUE(WaitForLockWaiter(getpid(), false, InodeOf(tree.Path("kl6112a/inf")), &done));
-  EXPECT_EQ(fd.load(), -2) << "took the lock while another run held it";
+  EXPECT_FALSE(done.load()) << "took the lock while another run held it";
   EXPECT_EQ(close(other), 0);
   waiter.join();
-  EXPECT_GE(fd.load(), 0);
-  if (fd >= 0) {
-    EXPECT_EQ(close(fd), 0);
-  }
+  EXPECT_TRUE(acquired.load());
+  EXPECT_TRUE(lock.held());
 }
 
-TEST_F(ModelLockTest, AProcessThatHoldsTheLockGetsItAgainAtOnce) {
-  std::atomic<int> second{-2};
-  int first = LockModelDirectory(tree.Path("kl6112a/inf"));
-  ASSERT_GE(first, 0);
-  std::atomic<bool> done{false};
-  std::thread again([&] {
-    second = LockModelDirectory(tree.Path("kl6112a/inf"));
-    done = true;
-  });
-  // Seen waiting on the directory before it returns: it waits for itself.
-  const bool waitedForItself =
-      WaitForLockWaiter(getpid(), false, InodeOf(tree.Path("kl6112a/inf")), &done);
-  EXPECT_FALSE(waitedForItself) << "waited for its own lock";
-  if (waitedForItself) {
-    EXPECT_EQ(close(first), 0);  // lets the waiting thread end
-  }
-  again.join();
-  EXPECT_EQ(second.load(), first);
-  if (!waitedForItself) {
-    EXPECT_EQ(close(first), 0);
-  }
-}
-
-// A shared holder lets other readers in but no writer; the same process
-// changes the kind of its lock when it asks for the other kind.
-TEST_F(ModelLockTest, SharedLockAdmitsReadersAndChangesKindOnRequest) {
-  const std::string dir = tree.Path("kl6112a/inf");
-  int fd = LockModelDirectory(dir, kLockShared);
-  ASSERT_GE(fd, 0);
+// A moved handle carries the lock: the one it came from lets nothing go.
+TEST_F(ModelLockTest, MovingTheHandleMovesTheLock) {
   int other = OtherHandle();
   ASSERT_GE(other, 0);
-  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), 0) << "a second reader is kept out";
-  ASSERT_EQ(flock(other, LOCK_UN), 0);
-  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(errno, EWOULDBLOCK);
-
-  EXPECT_EQ(LockModelDirectory(dir, kLockExclusive), fd);
-  EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0) << "still shared";
-  EXPECT_EQ(errno, EWOULDBLOCK);
-
-  EXPECT_EQ(LockModelDirectory(dir, kLockShared), fd);
-  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), 0) << "still exclusive";
+  ModelLock target;
+  {
+    ModelLock source;
+    ASSERT_TRUE(source.Acquire(tree.Path("kl6112a/inf"), kLockExclusive));
+    target = std::move(source);
+    EXPECT_FALSE(source.held());
+  }
+  EXPECT_TRUE(target.held());
+  EXPECT_FALSE(OthersMayLock(other, LOCK_SH)) << "released by the handle it was moved from";
+  ModelLock third(std::move(target));
+  EXPECT_FALSE(OthersMayLock(other, LOCK_SH));
+  third.Release();
+  EXPECT_FALSE(third.held());
+  EXPECT_TRUE(OthersMayLock(other, LOCK_EX));
   close(other);
-  close(fd);
+}
+
+// A shared holder lets other readers in but no writer; a handle that asks
+// again gives up what it holds first, so it never waits for itself.
+TEST_F(ModelLockTest, SharedLockAdmitsReadersAndAHandleMayAskAgain) {
+  const std::string dir = tree.Path("kl6112a/inf");
+  int other = OtherHandle();
+  ASSERT_GE(other, 0);
+  auto lock = std::make_unique<ModelLock>();
+  ASSERT_TRUE(lock->Acquire(dir, kLockShared));
+  EXPECT_TRUE(OthersMayLock(other, LOCK_SH)) << "a second reader is kept out";
+  EXPECT_FALSE(OthersMayLock(other, LOCK_EX));
+
+  std::atomic<bool> done{false};
+  std::thread again([&] {
+    EXPECT_TRUE(lock->Acquire(dir, kLockExclusive));
+    done = true;
+  });
+  if (WaitForLockWaiter(getpid(), false, InodeOf(dir), &done)) {
+    // It would wait forever: leave the thread and its handle behind.
+    again.detach();
+    static_cast<void>(lock.release());
+    FAIL() << "waited for its own lock";
+  }
+  again.join();
+  EXPECT_FALSE(OthersMayLock(other, LOCK_SH)) << "still shared";
+  lock->Release();
+  EXPECT_TRUE(OthersMayLock(other, LOCK_EX));
+  close(other);
 }
 
 TEST_F(ModelLockTest, FailsWithErrnoForAMissingDirectoryOrAFile) {
+  ModelLock lock;
   errno = 0;
-  EXPECT_EQ(LockModelDirectory(tree.Path("kl6000/inf")), -1);
+  EXPECT_FALSE(lock.Acquire(tree.Path("kl6000/inf"), kLockExclusive));
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(lock.held());
   tree.Write("file", "x");
   errno = 0;
-  EXPECT_EQ(LockModelDirectory(tree.Path("file")), -1);
+  EXPECT_FALSE(lock.Acquire(tree.Path("file"), kLockShared));
   EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_FALSE(lock.held());
 }
 
 }  // namespace

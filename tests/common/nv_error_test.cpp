@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -48,5 +49,36 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{0, "x", ""},
         ErrorCase{13, "x", ""},
         ErrorCase{-1, nullptr, ""}));
+
+// A status is printed once, by the flow: its message in the code's form
+// with or without text, then its notes; a step that is done prints only
+// its notes.
+TEST(NvStatusTest, ReportPrintsTheMessageThenTheNotesAndReturnsTheCode) {
+  struct Case {
+    NvStatus status;
+    int code;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {NvStatus::Ok(), 0, ""},
+      {NvStatus::Ok().AddNote("/r/rc.old", ENOENT), 0, "/r/rc.old: No such file or directory\n"},
+      {NvStatus::Error(kErrInvalidOption), 2, "Error: invalid option !!\n"},
+      {NvStatus::Error(kErrOpenFile, "/r/rc", EACCES)
+           .AddNote("/r/rc.old", EROFS)
+           .AddNote("/r", EIO),
+       1,
+       "Error: /r/rc :cannot open file !!\n/r/rc.old: Read-only file system\n"
+       "/r: Input/output error\n"},
+      // An empty text is still the form with text.
+      {NvStatus::Error(kErrOutOfRange, ""), 12, "Error:  :out of setting range !!\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReportStatus(c.status), c.code);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+    EXPECT_EQ(c.status.ok(), c.code == 0);
+  }
+  EXPECT_EQ(NvStatus::Error(kErrOpenFile, "/r/rc", EACCES).system_error(), EACCES);
+}
 
 }  // namespace

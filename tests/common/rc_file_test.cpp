@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,17 +54,18 @@ class RcFileTest : public ::testing::Test {
   // Loads text as the settings file; returns the result and keeps stderr.
   int Load(const std::string& text) {
     tree.Write("nvkl6112arc", text);
-    ::testing::internal::CaptureStderr();
-    int result = LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo);
-    err = ::testing::internal::GetCapturedStderr();
-    return result;
+    NvStatus status = LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo);
+    return Report(status);
   }
 
-  int Save(const std::string& path) {
+  int Save(const std::string& path) { return Report(SaveRcFile(path.c_str())); }
+
+  // Prints the status as the program does, keeping what it prints.
+  int Report(const NvStatus& status) {
     ::testing::internal::CaptureStderr();
-    int result = SaveRcFile(path.c_str());
+    int code = ReportStatus(status);
     err = ::testing::internal::GetCapturedStderr();
-    return result;
+    return code;
   }
 
   TempTree tree;
@@ -260,11 +262,13 @@ TEST_F(RcFileTest, LoadKeepsAMediaSizeThatIsNoKeywordAsCustomMedia) {
 TEST_F(RcFileTest, LoadFailsWithCode1WhenTheFileCannotBeOpenedOrRead) {
   // A directory opens for reading but cannot be read.
   tree.MakeDir("dir");
-  for (const std::string& path : {tree.Path("missing"), tree.Path("dir")}) {
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadRcFile(path.c_str(), &g_rcInfo), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Error: " + path + " :cannot open file !!\n");
+  const std::pair<std::string, int> cases[] = {{tree.Path("missing"), ENOENT},
+                                                {tree.Path("dir"), EISDIR}};
+  for (const auto& [path, reason] : cases) {
+    NvStatus status = LoadRcFile(path.c_str(), &g_rcInfo);
+    EXPECT_EQ(status.system_error(), reason) << path;
+    EXPECT_EQ(Report(status), 1);
+    EXPECT_EQ(err, "Error: " + path + " :cannot open file !!\n");
     EXPECT_STREQ(g_rcInfo.szPrinterName, "kl6112a");
   }
 }
@@ -319,7 +323,7 @@ TEST_F(RcFileTest, SavedSettingsLoadBackUnchanged) {
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
 
   ResetNvParams();
-  ASSERT_EQ(LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo), 0);
+  ASSERT_TRUE(LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo).ok());
   EXPECT_STREQ(g_rcInfo.szPrinterName, "kl6000");
   for (auto [row, value] : values) EXPECT_EQ(tblNvParams[row].nValue, value) << "row " << row;
   for (auto [row, select] : selects) EXPECT_EQ(tblNvParams[row].nSelect, select) << "row " << row;
