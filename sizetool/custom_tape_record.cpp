@@ -61,16 +61,16 @@ int32_t SizeDots(double mm, int32_t resolution) {
 
 }  // namespace
 
-int headparam(LabelRequest& request) {
+StageResult headparam(LabelRequest& request) {
   NvPrint("paper_size_tool", "headparam");
   if (!SetFilePath(request, SettingsFilePath(request.model_name))) {
     std::printf("Not found '%s'\n", SettingsFilePath(request.model_name).c_str());
-    return -1;
+    return StageResult::NotFound();
   }
   FILE* fp = std::fopen(request.file_path, "r");
   if (fp == nullptr) {
     std::printf("Not found '%s'\n", request.file_path);
-    return -1;
+    return StageResult::NotFound();
   }
   int32_t resolution = request.resolution;
   int32_t head_width = request.head_width;
@@ -84,16 +84,15 @@ int headparam(LabelRequest& request) {
     }
   }
   if (std::ferror(fp) != 0) {
-    // Half a file would give wrong dots: the caller reports it.
-    int error = errno != 0 ? errno : EIO;
+    // Half a file would give wrong dots.
+    const int error = errno != 0 ? errno : EIO;
     std::fclose(fp);
-    errno = error;
-    return -2;
+    return StageResult::Failed(StageResult::kFile, request.file_path, error);
   }
   std::fclose(fp);
   request.resolution = resolution;
   request.head_width = head_width;
-  return 0;
+  return StageResult::Done();
 }
 
 int32_t RoundOff(int32_t value, int digits) {

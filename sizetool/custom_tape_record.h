@@ -19,10 +19,11 @@ struct CustomTapeRecord {
 };
 
 // Reads "Resolution" and "Headwidth" from the model's settings file into
-// the request, leaving the file's path in file_path. Returns 0; -1 after
-// printing "Not found '<path>'" when the file cannot be opened; -2 with
-// errno set, and the request unchanged, when it cannot be read to its end.
-int headparam(LabelRequest& request);
+// the request, leaving the file's path in file_path. Not found after
+// printing "Not found '<path>'" when the file cannot be opened (the run
+// goes on without them); failed, with the request unchanged, when it
+// cannot be read to its end.
+StageResult headparam(LabelRequest& request);
 
 // value divided by 10 to the power digits, rounded half away from zero;
 // value itself for 0 digits or fewer, and 0 for more digits than any

@@ -166,10 +166,9 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     ReportFailure(request, adding, DescribeFailure(locked));
     return kStatusFailed;
   }
-  if (headparam(request) == -2) {
-    const int error = errno;
-    ReportFailure(request, adding,
-                  DescribeFailure(StageResult::Failed(StageResult::kFile, request.file_path, error)));
+  const StageResult settings = headparam(request);
+  if (settings.failed()) {
+    ReportFailure(request, adding, DescribeFailure(settings));
     return kStatusFailed;
   }
   if (adding) {

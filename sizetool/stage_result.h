@@ -9,7 +9,7 @@
 struct StageResult {
   enum Outcome {
     kDone,
-    kNotFound,  // a removal found no custom label of the name
+    kNotFound,  // what the stage looks for is not there (a label, a file)
     kFailed,
   };
   enum Step {
