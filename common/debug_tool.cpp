@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// The place every program of the driver logs to; its name is older than
+// this kit and is kept so that one log still serves all of them.
 const char kDebugLogPath[] = "/tmp/nvinkjet_lprng_debuglog.txt";
 
 namespace {

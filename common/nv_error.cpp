@@ -10,6 +10,9 @@ struct ErrorMessage {
   const char* withoutText;  // nullptr: the code has no form without text
 };
 
+// The messages as scripts already match them: the blank before or after
+// the colon, the "!!!!" of code 7 and the empty text of a with-text-only
+// code stay exactly as they are.
 const ErrorMessage kMessages[] = {
     {nullptr, nullptr},
     {"Error: %s :cannot open file !!\n", "Error: cannot open file !!\n"},

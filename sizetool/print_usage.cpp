@@ -17,6 +17,9 @@ void PrintUsage(LabelRequest request) {
     }
     display[i] = '\0';
   }
+  // The text is the tool's published usage, compared byte for byte by
+  // callers: "Papar_Name" and the two blanks before "-o" are part of it and
+  // stay as they are.
   std::puts("===========================");
   std::printf(" LPRng Paper Size Tool (%s)\tAdds and removes custom label formats of the printer.\n",
               "v 1.0");
