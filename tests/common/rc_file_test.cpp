@@ -11,31 +11,11 @@
 #include <vector>
 
 #include "custom_tape.h"
+#include "reference_texts.h"
 #include "settings_state.h"
 #include "temp_tree.h"
 
 namespace {
-
-const char kCanonicalFile[] =
-    "[kl6112a]\n"
-    "Copies=1\n"
-    "CutLabel=0\n"
-    "CutAtEnd=OFF\n"
-    "Trimtape=OFF\n"
-    "Compress=OFF\n"
-    "Vladst=OFF\n"
-    "Brightness=0\n"
-    "Contrast=0\n"
-    "Halftone=ERROR\n"
-    "MirrorPrinting=OFF\n"
-    "RotatePrinting=OFF\n"
-    "Peeler=OFF\n"
-    "Quality=SPEED\n"
-    "Resolution=203\n"
-    "Feed=0\n"
-    "MediaSize=50X1\n"
-    "Collate=OFF\n"
-    "Headwidth=1\n";
 
 // Starts every test from the initial record, an empty tape list and the
 // printer name the settings tool puts in before loading.
@@ -279,7 +259,7 @@ TEST_F(RcFileTest, SaveWritesTheCanonicalFileWithMode0666) {
   g_tapelist.nCurrent = -1;
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
   EXPECT_EQ(err, "");
-  EXPECT_EQ(tree.Read("nvkl6112arc"), kCanonicalFile);
+  EXPECT_EQ(tree.Read("nvkl6112arc"), kReferenceSettings);
   EXPECT_EQ(tree.Mode("nvkl6112arc"), 0666u);
 }
 
@@ -288,7 +268,7 @@ TEST_F(RcFileTest, SaveReplacesAnOldFileWholeAndLeavesNothingElse) {
              0600);
   g_tapelist.nCurrent = -1;
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
-  EXPECT_EQ(tree.Read("nvkl6112arc"), kCanonicalFile);
+  EXPECT_EQ(tree.Read("nvkl6112arc"), kReferenceSettings);
   EXPECT_EQ(tree.Mode("nvkl6112arc"), 0666u);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"nvkl6112arc"});
 }
