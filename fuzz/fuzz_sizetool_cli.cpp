@@ -19,7 +19,7 @@ namespace {
 
 struct DataFile {
   std::string path;
-  const char* contents;
+  std::string contents;
 };
 
 const fuzz::ModelTree& Tree() {

@@ -9,55 +9,16 @@
 #include <sys/stat.h>
 
 #include "fuzz_support.h"
+#include "reference_texts.h"
 
 namespace fuzz {
 
-inline const char kTreeFunc[] =
-    "# Settings the fuzzed model allows\n"
-    "[SelectionItem]\n"
-    "Copies={\"1~99\"}\n"
-    "CutLabel={\"0~9\"}\n"
-    "CutAtEnd={OFF,ON}\n"
-    "Trimtape={OFF,ON}\n"
-    "Compress={OFF}\n"
-    "Vladst={OFF,ON}\n"
-    "Brightness={\"-5~5\"}\n"
-    "Contrast={\"5~-5\"}\n"
-    "Halftone={ERROR,BINARY,DITHER}\n"
-    "MirrorPrinting={OFF,ON}\n"
-    "RotatePrinting={OFF,ON}\n"
-    "Peeler={OFF}\n"
-    "Quality={SPEED,QUALITY}\n"
-    "Resolution={\"203~203\"}\n"
-    "Feed={\"0~10\"}\n"
-    "MediaSize={50X1,58X1,102X1,51x26,102x152}\n"
-    "Collate={OFF,ON}\n"
-    "Headwidth={\"1~832\"}\n"
-    "\n"
-    "[CustomTape]\n"
-    "NvL083C028A1B2C/Ship Tag\n"
-    "NvL0E3C028A1B2D/LongLabelNames\n";
-
-inline const char kTreeRc[] =
-    "[kl6112a]\n"
-    "Copies=1\n"
-    "CutLabel=0\n"
-    "CutAtEnd=OFF\n"
-    "Trimtape=OFF\n"
-    "Compress=OFF\n"
-    "Vladst=OFF\n"
-    "Brightness=0\n"
-    "Contrast=0\n"
-    "Halftone=ERROR\n"
-    "MirrorPrinting=OFF\n"
-    "RotatePrinting=OFF\n"
-    "Peeler=OFF\n"
-    "Quality=SPEED\n"
-    "Resolution=203\n"
-    "Feed=0\n"
-    "MediaSize=NvL083C028A1B2C\n"
-    "Collate=OFF\n"
-    "Headwidth=832\n";
+// The reference files, with a head wide enough for every label's geometry
+// and the custom label "Ship Tag" as the chosen media size.
+inline const std::string kTreeFunc =
+    ReplaceLine(kReferenceFunc, "Headwidth=", "Headwidth={\"1~832\"}");
+inline const std::string kTreeRc =
+    ReferenceSettingsWith({{"MediaSize", kShipTagId}, {"Headwidth", "832"}});
 
 inline const char kTreePaperInfo[] =
     "# identifier/name, printable width and length in dots\n"

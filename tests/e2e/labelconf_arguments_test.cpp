@@ -33,12 +33,8 @@ class LabelConfArgumentsTest : public LabelConfTest {
   std::string SavedRcOf(const std::string& name) const {
     return tree.Read(name + "/inf/nv" + name + "rc");
   }
-  std::string InitialRcOf(const std::string& name) const {
-    std::string text = "[" + name + "]\n";
-    for (const auto& [param, value] : InitialSettings()) {
-      text += param + "=" + (param == "Copies" ? "0" : value) + "\n";
-    }
-    return text;
+  static std::string InitialRcOf(const std::string& name) {
+    return ReferenceSettingsWith({{"Copies", "0"}}, name);
   }
 };
 
@@ -73,13 +69,11 @@ TEST_F(LabelConfArgumentsTest, StartWithoutAnyProgramNameIsAnInvalidName) {
 // and without reading a file; anywhere else they are ordinary words.
 TEST_F(LabelConfArgumentsTest, HelpAndVersionAreAnsweredOnlyAsTheOnlyArgument) {
   // No model files at all.
-  const std::string header =
-      " -P [printer name] <[option command] [setting]>...\n\n";
   for (const std::string program : {"nvlabelconf_kl6112a", "/usr/bin/nvlabelconf"}) {
     SCOPED_TRACE(program);
     RunResult help = RunAs(program, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, "Usage:\n" + program + header);
+    EXPECT_EQ(help.out, LabelConfUsageHeader(program));
     EXPECT_EQ(help.err, "");
 
     RunResult version = RunAs(program, {"--version"});
@@ -166,7 +160,7 @@ TEST_F(LabelConfArgumentsTest, SymlinkRunByPathSelectsTheModelInItsName) {
   RunResult listing = RunProgram(link, {link, "-P", "q"}, {{"NV_TAVRIX_ROOT", tree.Root()}});
   EXPECT_EQ(listing.status, 0);
   EXPECT_EQ(listing.out.substr(0, listing.out.find("\n\n") + 2),
-            "Usage on q:\n" + link + " -P q <[option command] [setting]>...\n\n");
+            LabelConfListingHeader(link, "q"));
   EXPECT_EQ(listing.err, "");
 
   RunResult save =
@@ -180,9 +174,7 @@ TEST_F(LabelConfArgumentsTest, HeaderWithoutArgumentsShowsTheNameAsCalledAndRead
   // No model files at all: the header needs none.
   RunResult result = RunAs("/usr/bin/nvlabelconf_mp8274", {});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
-            "Usage:\n/usr/bin/nvlabelconf_mp8274 -P [printer name] <[option command] "
-            "[setting]>...\n\n");
+  EXPECT_EQ(result.out, LabelConfUsageHeader("/usr/bin/nvlabelconf_mp8274"));
   EXPECT_EQ(result.err, "");
 }
 
@@ -295,7 +287,7 @@ TEST_F(LabelConfArgumentsTest, AcceptedPairsAreAppliedInOrderAndSaved) {
 // A refused pair ends the run: pairs before it changed only the record in
 // memory, the file keeps its bytes.
 TEST_F(LabelConfArgumentsTest, RefusedPairLeavesTheFileAsItWas) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   const std::string stored = "# hand-written\n[kl6112a]\nCopies = 7\n";
   const std::vector<std::vector<std::string>> cases = {
       {"-copy", "2", "-cont", "99"},

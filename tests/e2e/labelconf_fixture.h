@@ -10,55 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "reference_texts.h"
 #include "run_program.h"
 #include "temp_tree.h"
-
-// Parameter lines of a written settings file, in the order the tool writes
-// them, with the values of a record that nothing has changed.
-inline const std::vector<std::pair<std::string, std::string>>& InitialSettings() {
-  static const std::vector<std::pair<std::string, std::string>> settings = {
-      {"Copies", "1"},       {"CutLabel", "0"},        {"CutAtEnd", "OFF"},
-      {"Trimtape", "OFF"},   {"Compress", "OFF"},      {"Vladst", "OFF"},
-      {"Brightness", "0"},   {"Contrast", "0"},        {"Halftone", "ERROR"},
-      {"MirrorPrinting", "OFF"}, {"RotatePrinting", "OFF"}, {"Peeler", "OFF"},
-      {"Quality", "SPEED"},  {"Resolution", "203"},    {"Feed", "0"},
-      {"MediaSize", "50X1"}, {"Collate", "OFF"},       {"Headwidth", "1"},
-  };
-  return settings;
-}
-
-// A function file that allows some items of every selection, gives every
-// numeric parameter a range (Contrast's written larger first) and holds two
-// custom labels, one with a blank in its name and one wider than the
-// listing's keyword column.
-inline const char kStandardFunc[] =
-    "# Settings the test printer allows\n"
-    "[SelectionItem]\n"
-    "Copies={\"1~99\"}\n"
-    "CutLabel={\"0~9\"}\n"
-    "CutAtEnd={OFF,ON}\n"
-    "Trimtape={OFF,ON}\n"
-    "Compress={OFF}\n"
-    "Vladst={OFF,ON}\n"
-    "Brightness={\"-5~5\"}\n"
-    "Contrast={\"5~-5\"}\n"
-    "Halftone={ERROR,BINARY,DITHER}\n"
-    "MirrorPrinting={OFF,ON}\n"
-    "RotatePrinting={OFF,ON}\n"
-    "Peeler={OFF}\n"
-    "Quality={SPEED,QUALITY}\n"
-    "Resolution={\"203~203\"}\n"
-    "Feed={\"0~10\"}\n"
-    "MediaSize={50X1,58X1,102X1,51x26,102x152}\n"
-    "Collate={OFF,ON}\n"
-    "Headwidth={\"1~2\"}\n"
-    "\n"
-    "[CustomTape]\n"
-    "NvL083C028A1B2C/Ship Tag\n"
-    "NvL0E3C028A1B2D/LongLabelNames\n";
-
-inline const char kShipTagId[] = "NvL083C028A1B2C";
-inline const char kLongLabelId[] = "NvL0E3C028A1B2D";
 
 class LabelConfTest : public ::testing::Test {
  public:
@@ -78,25 +32,17 @@ class LabelConfTest : public ::testing::Test {
   void WriteFunc(const std::string& text) const { tree.Write(FuncFile(), text); }
   void WriteRc(const std::string& text) const { tree.Write(RcFile(), text); }
 
-  // The standard function file and a settings file in the written form.
+  // The reference function file and a settings file in the written form.
   void WriteStandardFiles() const {
-    WriteFunc(kStandardFunc);
+    WriteFunc(kReferenceFunc);
     WriteRc(CanonicalRc());
   }
 
-  // The settings file as the tool writes it: the header and 18 lines with
-  // the initial values, except those in `changes`; the header names the
-  // model unless `printer` is given.
+  // The settings file as the tool writes it: the reference file with the
+  // values in `changes`; the header names the model unless `printer` is
+  // given.
   std::string CanonicalRc(const Settings& changes = {}, const std::string& printer = "") const {
-    std::string text = "[" + (printer.empty() ? model : printer) + "]\n";
-    size_t used = 0;
-    for (const auto& [name, value] : InitialSettings()) {
-      auto changed = changes.find(name);
-      if (changed != changes.end()) ++used;
-      text += name + "=" + (changed != changes.end() ? changed->second : value) + "\n";
-    }
-    EXPECT_EQ(used, changes.size()) << "a changed setting has no line of its own";
-    return text;
+    return ReferenceSettingsWith(changes, printer.empty() ? model : printer);
   }
 
   // The message an option pair refused with this code prints.

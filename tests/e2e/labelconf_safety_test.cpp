@@ -130,7 +130,7 @@ TEST_F(LabelConfSafetyTest, BackupThatCannotBeMadeLeavesTheFileUntouched) {
 // With a file size limit of 0 no byte of the new file can be written: the
 // old file must come back under its name, whole and with its mode.
 TEST_F(LabelConfSafetyTest, NewFileThatCannotBeWrittenPutsTheOldOneBack) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   const std::string stored = "# hand-written\n[kl6112a]\nCopies = 7\n";
   tree.Write(RcFile(), stored, 0640);
   RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", {"-P", "q", "-copy", "2"});
@@ -176,7 +176,7 @@ TEST_F(LabelConfSafetyTest, UnreadableFunctionFileEndsTheRun) {
 }
 
 TEST_F(LabelConfSafetyTest, UnreadableSettingsFileEndsTheRun) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   tree.MakeDir(RcFile());
   tree.MakeDir("elsewhere/settings.rc");
   const std::string other = tree.Path("elsewhere/settings.rc");
@@ -252,7 +252,7 @@ TEST_F(LabelConfSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
 // output by a pipe the test does not read; a change waits for both.
 TEST_F(LabelConfSafetyTest, ListingsShareTheLockWhileAChangeWaits) {
   // Enough custom labels that a listing cannot end before its reader reads.
-  std::string func = kStandardFunc;
+  std::string func = kReferenceFunc;
   for (int i = 0; i < 300; ++i) {
     char entry[64];
     std::snprintf(entry, sizeof entry, "NvL1E%010X/Label %03d of a long listing xx\n", i, i);

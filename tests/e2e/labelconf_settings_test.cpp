@@ -23,38 +23,19 @@ class LabelConfSettingsTest : public LabelConfTest {
 };
 
 TEST_F(LabelConfSettingsTest, CommentOnlyFileIsWrittenInTheFixedFormWithMode0666) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   tree.Write(RcFile(), "# nothing stored yet\n\n\t \n", 0600);
   RunResult result = Resave();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(tree.Read(RcFile()),
-            "[kl6112a]\n"
-            "Copies=1\n"
-            "CutLabel=0\n"
-            "CutAtEnd=OFF\n"
-            "Trimtape=OFF\n"
-            "Compress=OFF\n"
-            "Vladst=OFF\n"
-            "Brightness=0\n"
-            "Contrast=0\n"
-            "Halftone=ERROR\n"
-            "MirrorPrinting=OFF\n"
-            "RotatePrinting=OFF\n"
-            "Peeler=OFF\n"
-            "Quality=SPEED\n"
-            "Resolution=203\n"
-            "Feed=0\n"
-            "MediaSize=50X1\n"
-            "Collate=OFF\n"
-            "Headwidth=1\n");
+  EXPECT_EQ(tree.Read(RcFile()), kReferenceSettings);
   EXPECT_EQ(tree.Mode(RcFile()), 0666u);
   ExpectOnlyModelFiles();
 }
 
 TEST_F(LabelConfSettingsTest, EveryStoredSettingIsReadBackInAnyOrder) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   const Settings stored = {
       {"Copies", "12"},        {"CutLabel", "3"},        {"CutAtEnd", "ON"},
       {"Trimtape", "ON"},      {"Compress", "ON"},       {"Vladst", "ON"},
@@ -65,7 +46,7 @@ TEST_F(LabelConfSettingsTest, EveryStoredSettingIsReadBackInAnyOrder) {
   };
   // Reverse table order, with comments between the lines.
   std::string text = "# stored by hand\n[queue one]\n";
-  for (auto it = InitialSettings().rbegin(); it != InitialSettings().rend(); ++it) {
+  for (auto it = ReferenceSettingValues().rbegin(); it != ReferenceSettingValues().rend(); ++it) {
     text += it->first + "=" + stored.at(it->first) + "\n# next\n";
   }
   WriteRc(text);
@@ -76,7 +57,7 @@ TEST_F(LabelConfSettingsTest, EveryStoredSettingIsReadBackInAnyOrder) {
 }
 
 TEST_F(LabelConfSettingsTest, LinesAreReadAfterBlankRemovalAndWithoutChecks) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   struct LoadCase {
     const char* what;
     std::string body;  // lines after the header
@@ -113,7 +94,7 @@ TEST_F(LabelConfSettingsTest, LinesAreReadAfterBlankRemovalAndWithoutChecks) {
 }
 
 TEST_F(LabelConfSettingsTest, HeaderNamesThePrinterWrittenBack) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   const std::string name31(31, 'p');
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"[queue1]\n", "queue1"},
@@ -136,7 +117,7 @@ TEST_F(LabelConfSettingsTest, HeaderNamesThePrinterWrittenBack) {
 }
 
 TEST_F(LabelConfSettingsTest, MisplacedOrBadHeaderIsRefusedWithCode5) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   const std::vector<std::string> cases = {
       "Copies=2\n[kl6112a]\n",       "garbage\n[kl6112a]\n",
       "[kl6112a]\n[other]\n",        "[kl6112a]\nCopies=2\n[other]\n",
@@ -160,7 +141,7 @@ TEST_F(LabelConfSettingsTest, MisplacedOrBadHeaderIsRefusedWithCode5) {
 }
 
 TEST_F(LabelConfSettingsTest, MissingSettingsFileIsNotCreated) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   RunResult result = Run({"-P", "q", "-copy", "2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
@@ -172,7 +153,7 @@ TEST_F(LabelConfSettingsTest, MissingSettingsFileIsNotCreated) {
 // still in the function file; otherwise it falls back to 102X1, which only
 // a run with pairs writes.
 TEST_F(LabelConfSettingsTest, StoredCustomMediaIsKeptOrFallsBack) {
-  WriteFunc(kStandardFunc);
+  WriteFunc(kReferenceFunc);
   WriteRc(CanonicalRc({{"MediaSize", kShipTagId}}));
   RunResult kept = Run({"-P", "q", "-copy", "2"});
   EXPECT_EQ(kept.status, 0);

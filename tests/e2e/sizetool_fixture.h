@@ -18,34 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "reference_texts.h"
 #include "run_program.h"
 #include "temp_tree.h"
 
-// A function file as the settings tool reads it, with one custom label.
-inline const char kSizeFunc[] =
-    "# Items the test printer offers\n"
-    "[SelectionItem]\n"
-    "Copies={\"1~99\"}\n"
-    "CutLabel={\"0~9\"}\n"
-    "CutAtEnd={OFF,ON}\n"
-    "Trimtape={OFF,ON}\n"
-    "Compress={OFF}\n"
-    "Vladst={OFF,ON}\n"
-    "Brightness={\"-5~5\"}\n"
-    "Contrast={\"-5~5\"}\n"
-    "Halftone={ERROR,BINARY,DITHER}\n"
-    "MirrorPrinting={OFF,ON}\n"
-    "RotatePrinting={OFF,ON}\n"
-    "Peeler={OFF}\n"
-    "Quality={SPEED,QUALITY}\n"
-    "Resolution={\"203~203\"}\n"
-    "Feed={\"0~10\"}\n"
-    "MediaSize={50X1,58X1,80X1,102X1}\n"
-    "Collate={OFF,ON}\n"
-    "Headwidth={\"1~2\"}\n"
-    "\n"
-    "[CustomTape]\n"
-    "NvL053C028A1B2C/Other\n";
+// The reference function file with one custom label, "Other", and the
+// media sizes this tool's tests choose from.
+inline const std::string kSizeFunc =
+    ReplaceLine(ReferenceFuncWithLabels("NvL053C028A1B2C/Other\n"), "MediaSize=",
+                "MediaSize={50X1,58X1,80X1,102X1}");
 
 inline const char kOtherId[] = "NvL053C028A1B2C";
 
@@ -287,45 +268,14 @@ class SizeToolTest : public ::testing::Test {
     return RunProgram("/usr/bin/timeout", argv, all);
   }
 
-  // The usage text after its second line, whose notice is free text.
-  static std::string UsageRest(const std::string& model, const std::string& display) {
-    return " Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=32 "
-           "bytes) -w Media Width(unit:mm) -h Media Height(unit:mm)]/[-d delete Label Format "
-           "Name]\n"
-           " For example:\n"
-           " 1. Add a new Label Format with \"New Label Format\" name and 30mm width and 30mm "
-           "length and 3mm label gap:\n"
-           "\t\"nvsizetoollpr_" + model + " -P " + display +
-           " -n Papar_Name -w 30 -h 30 -g 3.0 -b 3 -t 3 -r 1.5 -l 1.5 -e 7 -S [0/1/2] [-m 0.0 -o "
-           "0.0]\" [enter]\n"
-           "\tCase of S=0,1 then program not need (-m 0.0  -o 0.0).\n"
-           "\t-P Printer Name, eg. " + model + "\n"
-           "\t-n New Label Name\n"
-           "\t-w label width\n"
-           "\t-h label length\n"
-           "\t-g label spacing\n"
-           "\t-b bottom margin\n"
-           "\t-t top margin\n"
-           "\t-r right margin\n"
-           "\t-l left margin\n"
-           "\t-e energyRank[optional]\n"
-           "\t-S 0/1/2(0:Continuous Length Tape/1:Die-Cut Label/2:Media With Marks)\n"
-           "\t-m mark\n"
-           "\t-o mark offset\n"
-           " 2. Remove the Label Format with \"New Label Format\" name:\n"
-           "\t\"nvsizetoollpr_" + model + " -P " + display + " -d Papar_Name\" [enter]\n"
-           "\n"
-           "===========================\n";
-  }
-
   // The output is the usage text for the model.
   static void ExpectUsageText(const std::string& out, const std::string& model,
                               const std::string& display) {
-    const std::string head = "===========================\n LPRng Paper Size Tool (v 1.0)\t";
+    const std::string& head = kSizeToolUsageHead;
     ASSERT_EQ(out.substr(0, head.size()), head) << out;
     size_t notice = out.find('\n', head.size());
     ASSERT_NE(notice, std::string::npos);
-    EXPECT_EQ(out.substr(notice + 1), UsageRest(model, display));
+    EXPECT_EQ(out.substr(notice + 1), SizeToolUsageRest(model, display));
   }
 
   // The run printed the usage text for the model, as asked, with status 0.

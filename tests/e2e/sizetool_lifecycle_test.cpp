@@ -14,11 +14,7 @@ class SizeLifecycleTest : public SizeToolTest {
 
   // The settings file as the settings tool writes it from kSizeRc.
   static std::string SavedRc(const std::string& copies, const std::string& media) {
-    return "[kl6112a]\nCopies=" + copies +
-           "\nCutLabel=0\nCutAtEnd=OFF\nTrimtape=OFF\nCompress=OFF\nVladst=OFF\nBrightness=0\n"
-           "Contrast=0\nHalftone=ERROR\nMirrorPrinting=OFF\nRotatePrinting=OFF\nPeeler=OFF\n"
-           "Quality=SPEED\nResolution=203\nFeed=0\nMediaSize=" + media +
-           "\nCollate=OFF\nHeadwidth=720\n";
+    return ReferenceSettingsWith({{"Copies", copies}, {"MediaSize", media}, {"Headwidth", "720"}});
   }
 };
 

@@ -112,11 +112,7 @@ TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
     EXPECT_EQ(now.find(kOtherId), std::string::npos) << now;
     EXPECT_EQ(lines(now), lines(old) - 1 + count) << now;
   }
-  EXPECT_EQ(tree.Read(RcFile()),
-            "[kl6112a]\nCopies=5\nCutLabel=0\nCutAtEnd=OFF\nTrimtape=OFF\nCompress=OFF\n"
-            "Vladst=OFF\nBrightness=0\nContrast=0\nHalftone=ERROR\nMirrorPrinting=OFF\n"
-            "RotatePrinting=OFF\nPeeler=OFF\nQuality=SPEED\nResolution=203\nFeed=0\n"
-            "MediaSize=50X1\nCollate=OFF\nHeadwidth=720\n");
+  EXPECT_EQ(tree.Read(RcFile()), ReferenceSettingsWith({{"Copies", "5"}, {"Headwidth", "720"}}));
   EXPECT_EQ(tree.List(TapeDir()).size(), count);
   ExpectNoStrayFiles();
 }
