@@ -62,6 +62,7 @@ struct TracedCall {
   std::vector<std::string> paths;
   std::string flags;       // open flags of openat
   long result = 0;
+  int ResultFd() const { return static_cast<int>(result); }  // what an open returned
   bool unfinished = false; // "= ?": the process died in the call
   bool injected = false;
   std::string line;
@@ -263,7 +264,7 @@ inline std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::strin
           pc.kind = Kind::DirOpen;
           pc.file = calls.back().file;
           if (call.result >= 0 && !call.unfinished) {
-            openFiles[call.result] = {false, pc.file, true};
+            openFiles[call.ResultFd()] = {false, pc.file, true};
           }
           calls.push_back(pc);
           continue;
@@ -275,12 +276,12 @@ inline std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::strin
           pc.kind = Kind::TempCreate;
           pc.file = rel.substr(0, rel.size() - 7);
           temps[first] = pc.file;
-          if (call.result >= 0 && !call.unfinished) openFiles[call.result] = {true, pc.file};
+          if (call.result >= 0 && !call.unfinished) openFiles[call.ResultFd()] = {true, pc.file};
         } else if (call.flags.rfind("O_RDONLY", 0) == 0 &&
                    call.flags.find("O_CREAT") == std::string::npos) {
           pc.kind = Kind::DataOpen;
           pc.file = rel;
-          if (call.result >= 0 && !call.unfinished) openFiles[call.result] = {false, pc.file};
+          if (call.result >= 0 && !call.unfinished) openFiles[call.ResultFd()] = {false, pc.file};
         } else {
           pc.file = rel;
         }
@@ -383,7 +384,7 @@ inline std::vector<StagedCall> GroupStages(const std::vector<PathCall>& calls,
       case Kind::DataOpen:
         stages.push_back({StageKind::Read, pc.file});
         sc.stage = stages.size() - 1;
-        dataStage[static_cast<int>(pc.call.result)] = sc.stage;
+        dataStage[pc.call.ResultFd()] = sc.stage;
         openReads.insert(sc.stage);
         break;
       case Kind::DataRead:
@@ -399,7 +400,7 @@ inline std::vector<StagedCall> GroupStages(const std::vector<PathCall>& calls,
           stages.push_back({StageKind::Replace, pc.file});
         }
         sc.stage = stages.size() - 1;
-        tempStage[static_cast<int>(pc.call.result)] = sc.stage;
+        tempStage[pc.call.ResultFd()] = sc.stage;
         tempByFile[pc.file] = sc.stage;
         break;
       case Kind::TempWrite:

@@ -11,9 +11,10 @@
 
 namespace {
 
-std::string Printed(const char* format, double value) {
+// The value as "%.<decimals>f" prints it.
+std::string Printed(int decimals, double value) {
   char text[512];
-  std::snprintf(text, sizeof text, format, value);
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
 
@@ -27,8 +28,8 @@ TEST(NumberTextTest, FixedTextMatchesThePrintfRounding) {
   for (int i = 0; i < 20000; ++i) values.push_back(wide(random));
   for (int i = 0; i < 2000; ++i) values.push_back(std::round(wide(random) * 1000) / 1000);
   for (double value : values) {
-    ASSERT_EQ(FixedText(value, 2), Printed("%.2f", value)) << value;
-    ASSERT_EQ(FixedText(value, 1), Printed("%.1f", value)) << value;
+    ASSERT_EQ(FixedText(value, 2), Printed(2, value)) << value;
+    ASSERT_EQ(FixedText(value, 1), Printed(1, value)) << value;
   }
 }
 
