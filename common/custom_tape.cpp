@@ -117,7 +117,8 @@ bool MakeRoom(TapeList* pList) {
   const bool full = count == 0 || (count & (count - 1)) == 0;
   if (!full) return true;
   if (count > INT32_MAX / 2) return false;
-  TapeEntry* grown = new (std::nothrow) TapeEntry[count == 0 ? 1 : 2 * count];
+  const size_t capacity = count == 0 ? 1 : 2 * static_cast<size_t>(count);
+  TapeEntry* grown = new (std::nothrow) TapeEntry[capacity];
   if (grown == nullptr) return false;
   if (count > 0) std::memcpy(grown, pList->pTapes, sizeof(TapeEntry) * static_cast<size_t>(count));
   delete[] pList->pTapes;

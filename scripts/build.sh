@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DNV_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
