@@ -1,10 +1,27 @@
 // Program names, model selection, option words and values, and the
 // decision between usage text, addition and removal.
+#include <algorithm>
+#include <cctype>
+
 #include "sizetool_fixture.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
+
+struct ModelRow {
+  const char* code;
+  const char* name;
+};
+
+// Every model of the paper size tool, from the model table.
+#define NV_LABELCONF_MODEL(code, name)
+#define NV_SIZETOOL_MODEL(code, name) {code, name},
+const ModelRow kModels[] = {
+#include "models.def"
+};
+#undef NV_LABELCONF_MODEL
+#undef NV_SIZETOOL_MODEL
 
 class SizeArgumentsTest : public SizeToolTest {
  protected:
@@ -76,26 +93,21 @@ TEST_F(SizeArgumentsTest, ModelComesFromTheFirstCodeOfTheTableInTheProgramName) 
     std::string model;
     std::string display;
   };
-  const std::vector<ModelCase> cases = {
-      {"nvsizetoollpr_kl6112a", "kl6112a", "KL6112A"},
-      {"nvsizetoollpr_kl6122ax", "kl6122ax", "KL6122AX"},
-      {"nvsizetoollpr_kl6212a", "kl6212a", "KL6212A"},
-      {"nvsizetoollpr_kl6222ax", "kl6222ax", "KL6222AX"},
-      {"nvsizetoollpr_kl6262axvz", "kl6262axvz", "KL6262AXVZ"},
-      {"nvsizetoollpr_mp7364vz", "mp7364vz", "MP7364VZ"},
-      {"nvsizetoollpr_mp7344v", "mp7344v", "MP7344V"},
-      {"nvsizetoollpr_mp8274", "mp8274", "MP8274"},
-      {"nvsizetoollpr_mp8264", "mp8264", "MP8264"},
-      {"nvsizetoollpr_mp8174", "mp8174", "MP8174"},
-      {"nvsizetoollpr_mp8164", "mp8164", "MP8164"},
-      {"nvsizetoollpr_mp8074", "mp8074", "MP8074"},
-      {"nvsizetoollpr_mp8054", "mp8054", "MP8054"},
-      {"/usr/lib/lpd/6262", "kl6262axvz", "KL6262AXVZ"},
+  std::vector<ModelCase> cases;
+  // Every model of the table, by its name and by its code alone.
+  for (const ModelRow& row : kModels) {
+    std::string display = row.name;
+    std::transform(display.begin(), display.end(), display.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    cases.push_back({std::string("nvsizetoollpr_") + row.name, row.name, display});
+    cases.push_back({std::string("/usr/lib/lpd/") + row.code, row.name, display});
+  }
+  cases.insert(cases.end(), {
       // Two codes: the table's order decides, not the name's.
       {"nvsizetoollpr_8054_6112", "kl6112a", "KL6112A"},
       {"x8264y8274", "mp8274", "MP8274"},
       {"mp7344v-7364", "mp7364vz", "MP7364VZ"},
-  };
+  });
   for (const ModelCase& c : cases) {
     SCOPED_TRACE(c.program);
     ExpectUsage(RunAs(c.program, {}), c.model, c.display);
