@@ -25,11 +25,12 @@ void CheckLines(const std::string& path, const uint8_t* data, size_t size) {
   int count;
   while ((count = fread_line_string(line.get(), kPaperTextSize, fp)) > 0) {
     fuzz::Require(count < kPaperTextSize, "a line fits its buffer with the terminator");
-    fuzz::Require(line[count] == '\0', "a line is terminated");
-    const char* newline = static_cast<const char*>(std::memchr(line.get(), '\n', count));
+    const size_t length = static_cast<size_t>(count);
+    fuzz::Require(line[length] == '\0', "a line is terminated");
+    const char* newline = static_cast<const char*>(std::memchr(line.get(), '\n', length));
     fuzz::Require(newline == nullptr || newline == line.get() + count - 1,
                   "a line feed only ends a line");
-    joined.append(line.get(), static_cast<size_t>(count));
+    joined.append(line.get(), length);
   }
   fuzz::Require(line[0] == '\0', "the end of the file gives an empty line");
   fuzz::Require(std::ferror(fp) == 0, "the file reads without error");
