@@ -89,9 +89,10 @@ NvStatus LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   }
   // A read error is not the end of the file: settings after it would be
   // reset silently by the next save.
-  const int readError = std::ferror(fp) != 0 ? errno : 0;
+  const bool readError = std::ferror(fp) != 0;
+  const int error = errno;
   std::fclose(fp);
-  if (readError != 0) return NvStatus::Error(kErrOpenFile, pszPath, readError);
+  if (readError) return NvStatus::Error(kErrOpenFile, pszPath, error);
   return NvStatus::Ok();
 }
 

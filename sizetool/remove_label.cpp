@@ -1,7 +1,6 @@
 #include "remove_label.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "custom_tape.h"
@@ -38,9 +37,7 @@ int ResetMediaSize(const LabelRequest& request, const std::string& id) {
     LineEdit edit;
     if (whole && LineIsOnly(line, length, named)) {
       edit.action = LineEdit::kReplace;
-      char replacement[64];
-      std::snprintf(replacement, sizeof replacement, "MediaSize=%s\n", "80X1");
-      edit.text = replacement;
+      edit.text = "MediaSize=80X1\n";
     }
     return edit;
   };

@@ -4,22 +4,12 @@
 #include <algorithm>
 
 #include "labelconf_fixture.h"
+#include "models.h"
 
 namespace {
 
-struct ModelRow {
-  const char* code;
-  const char* name;
-};
-
-// Every model of the settings tool, from the model table.
-#define NV_LABELCONF_MODEL(code, name) {code, name},
-#define NV_SIZETOOL_MODEL(code, name)
-const ModelRow kModels[] = {
-#include "models.def"
-};
-#undef NV_LABELCONF_MODEL
-#undef NV_SIZETOOL_MODEL
+// Every model of the tool, from the model table.
+const std::span<const ModelEntry> kModels = ModelsOf(Tool::kLabelConf);
 
 class LabelConfArgumentsTest : public LabelConfTest {
  protected:
@@ -116,8 +106,8 @@ TEST_F(LabelConfArgumentsTest, HelpAndVersionAreAnsweredOnlyAsTheOnlyArgument) {
 }
 
 TEST_F(LabelConfArgumentsTest, EveryModelCodeSelectsItsModelDirectory) {
-  for (const ModelRow& row : kModels) WriteBareModel(row.name);
-  for (const ModelRow& row : kModels) {
+  for (const ModelEntry& row : kModels) WriteBareModel(row.name);
+  for (const ModelEntry& row : kModels) {
     SCOPED_TRACE(row.name);
     RunResult result = RunAs(std::string("nvlabelconf_x") + row.code, {"-P", "q", "-copy", "0"});
     EXPECT_EQ(result.status, 0);

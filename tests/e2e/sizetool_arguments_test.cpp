@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "models.h"
 #include "sizetool_fixture.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-struct ModelRow {
-  const char* code;
-  const char* name;
-};
-
-// Every model of the paper size tool, from the model table.
-#define NV_LABELCONF_MODEL(code, name)
-#define NV_SIZETOOL_MODEL(code, name) {code, name},
-const ModelRow kModels[] = {
-#include "models.def"
-};
-#undef NV_LABELCONF_MODEL
-#undef NV_SIZETOOL_MODEL
+// Every model of the tool, from the model table.
+const std::span<const ModelEntry> kModels = ModelsOf(Tool::kSizeTool);
 
 class SizeArgumentsTest : public SizeToolTest {
  protected:
@@ -95,7 +85,7 @@ TEST_F(SizeArgumentsTest, ModelComesFromTheFirstCodeOfTheTableInTheProgramName) 
   };
   std::vector<ModelCase> cases;
   // Every model of the table, by its name and by its code alone.
-  for (const ModelRow& row : kModels) {
+  for (const ModelEntry& row : kModels) {
     std::string display = row.name;
     std::transform(display.begin(), display.end(), display.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
