@@ -14,40 +14,48 @@ namespace {
 // touches a disk or a shared temporary directory.
 class MemoryFile {
  public:
-  MemoryFile() : fd_(memfd_create("nvsizetoolcups-ppd", MFD_CLOEXEC)) {}
+  MemoryFile() : fd_(memfd_create("nvsizetoolcups-ppd", MFD_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
   ~MemoryFile() {
     if (fd_ >= 0) close(fd_);
   }
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
   int fd() const { return fd_; }
+  // The system's reason for the last failure.
+  int error() const { return error_; }
 
   bool Write(const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
       ssize_t n = write(fd_, text.data() + done, text.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0) return Fail(errno);
+      if (n == 0) return Fail(EIO);
       done += static_cast<size_t>(n);
     }
-    return lseek(fd_, 0, SEEK_SET) == 0;
+    return lseek(fd_, 0, SEEK_SET) == 0 || Fail(errno);
   }
 
   bool Read(std::string& text) {
     text.clear();
-    if (lseek(fd_, 0, SEEK_SET) != 0) return false;
+    if (lseek(fd_, 0, SEEK_SET) != 0) return Fail(errno);
     char buffer[8192];
     for (;;) {
       ssize_t n = read(fd_, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
+      if (n < 0) return Fail(errno);
       if (n == 0) return true;
       text.append(buffer, static_cast<size_t>(n));
     }
   }
 
  private:
+  bool Fail(int error) {
+    error_ = error;
+    return false;
+  }
   int fd_;
+  int error_;
 };
 
 bool IsDenied(ipp_status_t status) {
@@ -55,12 +63,17 @@ bool IsDenied(ipp_status_t status) {
          status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
 }
 
+// libcups' words for the last failure. For a failure of the connection it
+// gives the text of errno, which may be left at "no error": then the IPP
+// status's name says more.
 std::string LastError() {
   const char* text = cupsLastErrorString();
-  return text != nullptr && *text != '\0' ? text : ippErrorString(cupsLastError());
+  if (text == nullptr || *text == '\0' || std::strcmp(text, std::strerror(0)) == 0) {
+    return ippErrorString(cupsLastError());
+  }
+  return text;
 }
 
-// The server as the user would name it: a socket path, or host and port.
 std::string ServerName() {
   const char* server = cupsServer();
   if (server[0] == '/') return server;
@@ -95,26 +108,36 @@ bool IsQueueName(const std::string& name) {
   return true;
 }
 
-CupsQueue::CupsQueue(const std::string& name) : name_(name) {}
+CupsQueue::CupsQueue(const std::string& name) : name_(name), server_(ServerName()) {}
 
 CupsQueue::~CupsQueue() {
   if (http_ != nullptr) httpClose(http_);
 }
 
 QueueStatus CupsQueue::Failed(const std::string& reason) const {
+  if (timed_out_) {
+    return {QueueStatus::kFailed, "the CUPS server " + server_ + " did not answer within " +
+                                      std::to_string(kAnswerSeconds) + " s"};
+  }
   return {QueueStatus::kFailed, reason};
+}
+
+// Called by libcups when an answer is overdue: give up on it.
+int CupsQueue::OnTimeout(http_t*, void* queue) {
+  static_cast<CupsQueue*>(queue)->timed_out_ = true;
+  return 0;
 }
 
 QueueStatus CupsQueue::Open() {
   if (!IsQueueName(name_)) return {QueueStatus::kUnknownQueue, "not a queue name CUPS allows"};
-  const std::string server = ServerName();
   // libcups gives no reliable reason for a failed connection (it says "Host
   // is down" for a refused one): name the server only.
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                       nullptr);
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       kAnswerSeconds * 1000, nullptr);
   if (http_ == nullptr) {
-    return Failed("cannot reach the CUPS server " + server);
+    return Failed("cannot reach the CUPS server " + server_);
   }
+  httpSetTimeout(http_, kAnswerSeconds, OnTimeout, this);
   char uri[1024];
   if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                        "/printers/%s", name_.c_str()) != HTTP_URI_STATUS_OK) {
@@ -128,23 +151,26 @@ QueueStatus CupsQueue::Open() {
                "printer-name");
   ippDelete(cupsDoRequest(http_, request, "/"));
   const ipp_status_t status = cupsLastError();
+  if (timed_out_) return Failed("");
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
-    return {QueueStatus::kUnknownQueue,
-            "the CUPS server " + server + " has no such queue"};
+    return {QueueStatus::kUnknownQueue, "the CUPS server " + server_ + " has no such queue"};
   }
   if (IsDenied(status)) return Failed("not authorised to read the queue: " + LastError());
   if (status > IPP_STATUS_OK_CONFLICTING) {
-    return Failed("the CUPS server " + server + " did not answer: " + LastError());
+    return Failed("the CUPS server " + server_ + " did not answer: " + LastError());
   }
   return {};
 }
 
 QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
   MemoryFile copy;
-  if (copy.fd() < 0) return Failed(std::string("cannot hold the PPD: ") + std::strerror(errno));
+  if (copy.fd() < 0) return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   const http_status_t status =
       cupsGetFd(http_, ("/printers/" + PercentEncoded(name_) + ".ppd").c_str(), copy.fd());
-  if (status == HTTP_STATUS_NOT_FOUND) return Failed("the queue has no PPD (a driverless queue?)");
+  if (timed_out_) return Failed("");
+  if (status == HTTP_STATUS_NOT_FOUND) {
+    return {QueueStatus::kNoPpd, "the queue has no PPD (a driverless queue?)"};
+  }
   if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN) {
     return Failed("not authorised to read the queue's PPD");
   }
@@ -152,7 +178,7 @@ QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
     return Failed(std::string("cannot fetch the queue's PPD: ") + httpStatus(status));
   }
   if (!copy.Read(ppd)) {
-    return Failed(std::string("cannot read the queue's PPD: ") + std::strerror(errno));
+    return Failed(std::string("cannot read the queue's PPD: ") + std::strerror(copy.error()));
   }
   if (ppd.compare(0, 10, "*PPD-Adobe") != 0) return Failed("the queue's PPD is not a PPD file");
   return {};
@@ -161,7 +187,7 @@ QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
 QueueStatus CupsQueue::PutPpd(const std::string& ppd) {
   MemoryFile copy;
   if (copy.fd() < 0 || !copy.Write(ppd)) {
-    return Failed(std::string("cannot hold the PPD: ") + std::strerror(errno));
+    return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   }
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
@@ -169,9 +195,48 @@ QueueStatus CupsQueue::PutPpd(const std::string& ppd) {
                cupsUser());
   ippDelete(cupsDoIORequest(http_, request, "/admin/", copy.fd(), -1));
   const ipp_status_t status = cupsLastError();
+  if (timed_out_) return Failed("");
   if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError());
   if (status > IPP_STATUS_OK_CONFLICTING) {
     return Failed("the PPD cannot be put back: " + LastError());
+  }
+  return {};
+}
+
+QueueStatus CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords) {
+  static const char* const kDefaults[] = {"media-default", "PageSize-default"};
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                kDefaults);
+  ipp_t* answer = cupsDoRequest(http_, request, "/");
+  if (timed_out_ || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    ippDelete(answer);
+    return Failed("cannot read the queue's default options: " + LastError());
+  }
+  // The queue's own options come first; the PPD's defaults may follow
+  // under the same names.
+  ipp_t* change = nullptr;
+  for (const char* name : kDefaults) {
+    ipp_attribute_t* attribute = ippFindAttribute(answer, name, IPP_TAG_ZERO);
+    const char* value = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+    if (value == nullptr || keywords.count(value) == 0) continue;
+    if (change == nullptr) {
+      change = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+      ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
+      ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                   cupsUser());
+    }
+    ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
+  }
+  ippDelete(answer);
+  if (change == nullptr) return {};
+  ippDelete(cupsDoRequest(http_, change, "/admin/"));
+  const ipp_status_t status = cupsLastError();
+  if (timed_out_) return Failed("");
+  if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError());
+  if (status > IPP_STATUS_OK_CONFLICTING) {
+    return Failed("cannot clear the queue's default size: " + LastError());
   }
   return {};
 }

@@ -5,13 +5,14 @@
 #ifndef CUPS_QUEUE_H
 #define CUPS_QUEUE_H
 
+#include <set>
 #include <string>
 
 typedef struct _http_s http_t;
 
 // Outcome of a call: ok, or why not, worded for the user.
 struct QueueStatus {
-  enum Code { kOk, kUnknownQueue, kFailed };
+  enum Code { kOk, kUnknownQueue, kNoPpd, kFailed };
   Code code = kOk;
   std::string reason;
   bool ok() const { return code == kOk; }
@@ -19,6 +20,9 @@ struct QueueStatus {
 
 class CupsQueue {
  public:
+  // How long one request may wait for the server's answer.
+  static constexpr int kAnswerSeconds = 30;
+
   explicit CupsQueue(const std::string& name);
   ~CupsQueue();
   CupsQueue(const CupsQueue&) = delete;
@@ -27,16 +31,29 @@ class CupsQueue {
   // Connects to the server and checks that it knows the queue
   // (kUnknownQueue when it does not).
   QueueStatus Open();
-  // The queue's PPD as the server hands it out.
+  // The queue's PPD as the server hands it out (kNoPpd when it has none).
   QueueStatus FetchPpd(std::string& ppd);
   // Gives the queue this PPD (CUPS-Add-Modify-Printer carrying the file).
   QueueStatus PutPpd(const std::string& ppd);
+  // Drops the queue's server-side media-default and PageSize-default when
+  // they name one of the keywords, as "lpadmin -p Q -R media-default" does.
+  QueueStatus ClearDefaultsNaming(const std::set<std::string>& keywords);
+
+  const std::string& name() const { return name_; }
+  // The server as the user would name it: a socket path, or host:port.
+  const std::string& server() const { return server_; }
 
  private:
   QueueStatus Failed(const std::string& reason) const;
+  // After a request: whether it ran out of time (and so the reason to give).
+  bool TimedOut() const { return timed_out_; }
+  static int OnTimeout(http_t* http, void* queue);
+
   std::string name_;
+  std::string server_;
   std::string uri_;
   http_t* http_ = nullptr;
+  bool timed_out_ = false;
 };
 
 // Whether CUPS could have a queue of this name: 1 to 127 bytes, none of them

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "cups_queue.h"
 #include "exact_geometry.h"
 #include "paper_records.h"
 #include "ppd_page_sizes.h"
+#include "queue_change.h"
+#include "queue_lock.h"
+#include "sibling_tool.h"
 #include "spooler_request.h"
 
 namespace {
@@ -30,26 +34,50 @@ LabelGeometry PageGeometry(const SpoolerRequest& request) {
   return request.geometry;
 }
 
-int Remove(CupsQueue& queue, const SpoolerRequest& request) {
-  std::string ppd;
-  QueueStatus status = queue.FetchPpd(ppd);
-  if (!status.ok()) return Fail(request, status.reason);
-  if (RemoveLabelPageSizes(ppd, request.name) == 0) return 0;
-  status = queue.PutPpd(ppd);
-  return status.ok() ? 0 : Fail(request, status.reason);
+// The identifier the paper size tool found for the label it removes, when
+// it passed one: the name alone may no longer match what the PPD shows.
+std::string RemovedIdentifier() {
+  const char* id = std::getenv(kLabelIdVariable);
+  return id != nullptr && IsLabelIdentifier(id) ? id : "";
 }
 
-int Add(CupsQueue& queue, const SpoolerRequest& request) {
-  std::string ppd;
-  QueueStatus status = queue.FetchPpd(ppd);
-  if (!status.ok()) return Fail(request, status.reason);
+QueueStatus Remove(CupsQueue& queue, const SpoolerRequest& request) {
+  const std::string id = RemovedIdentifier();
+  std::set<std::string> keywords;
+  if (!id.empty()) keywords.insert(id);
+  PpdChange change;
+  change.apply = [&](std::string& ppd) {
+    if (id.empty()) keywords = LabelKeywordsNamed(ppd, request.name);
+    return RemoveLabelPageSizes(ppd, keywords);
+  };
+  change.holds = [&](const std::string& ppd) {
+    std::string copy = ppd;
+    return !RemoveLabelPageSizes(copy, keywords);
+  };
+  QueueStatus status = ChangeQueuePpd(queue, change);
+  // A queue without a PPD has no page size to remove.
+  if (status.code == QueueStatus::kNoPpd) status = {};
+  if (!status.ok() || keywords.empty()) return status;
+  return queue.ClearDefaultsNaming(keywords);
+}
+
+QueueStatus Add(CupsQueue& queue, const SpoolerRequest& request) {
   const LabelGeometry geometry = PageGeometry(request);
   const auto dimension = PaperDimensionFigures(geometry);
-  const auto area = ImagingAreaFigures(geometry);
-  const LabelPageSize size = {request.id, request.name, dimension[0], dimension[1],
-                              area[0],    area[1],      area[2],      area[3]};
-  status = queue.PutPpd(AddLabelPageSize(ppd, size));
-  return status.ok() ? 0 : Fail(request, status.reason);
+  LabelPageSize size;
+  size.keyword = request.id;
+  size.name = request.name;
+  size.width = dimension[0];
+  size.length = dimension[1];
+  size.area = ImageableAreaFigures(geometry);
+  size.length_mm = static_cast<int>(request.geometry.length_mm);
+  PpdChange change;
+  change.apply = [&](std::string& ppd) {
+    ppd = AddLabelPageSize(ppd, size);
+    return true;
+  };
+  change.holds = [&](const std::string& ppd) { return HasLabelPageSize(ppd, size); };
+  return ChangeQueuePpd(queue, change);
 }
 
 }  // namespace
@@ -69,5 +97,12 @@ int main(int argc, char** argv) {
   // holds no label to remove.
   if (status.code == QueueStatus::kUnknownQueue && !request.adding) return 0;
   if (!status.ok()) return Fail(request, status.reason);
-  return request.adding ? Add(queue, request) : Remove(queue, request);
+
+  // From the first fetch to the last hand-back, no other run of the kit
+  // changes this queue.
+  QueueLock lock;
+  std::string error;
+  if (!lock.Acquire(queue.server(), queue.name(), error)) return Fail(request, error);
+  status = request.adding ? Add(queue, request) : Remove(queue, request);
+  return status.ok() ? 0 : Fail(request, status.reason);
 }

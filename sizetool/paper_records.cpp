@@ -42,6 +42,12 @@ std::array<std::string, 2> PaperDimensionFigures(const LabelGeometry& geometry) 
   return {Points(geometry.width_mm), Points(geometry.length_mm)};
 }
 
+std::array<std::string, 4> ImageableAreaFigures(const LabelGeometry& geometry) {
+  return {Points(geometry.left_mm), Points(geometry.bottom_mm),
+          Points(geometry.width_mm - geometry.right_mm),
+          Points(geometry.length_mm - geometry.top_mm)};
+}
+
 std::string ImagingAreaLine(const std::string& id, const LabelGeometry& geometry) {
   std::string line = id + ":";
   for (const std::string& figure : ImagingAreaFigures(geometry)) line += "\t" + figure;

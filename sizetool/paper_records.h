@@ -26,5 +26,9 @@ std::string PaperDimensionLine(const std::string& id, const LabelGeometry& geome
 // page sizes must show exactly what the driver's files hold.
 std::array<std::string, 4> ImagingAreaFigures(const LabelGeometry& geometry);
 std::array<std::string, 2> PaperDimensionFigures(const LabelGeometry& geometry);
+// The same imaging area as a PPD's *ImageableArea reads it: lower-left x
+// and y, upper-right x and y from the page's bottom-left corner (left,
+// bottom, width less right, length less top), rounded alike.
+std::array<std::string, 4> ImageableAreaFigures(const LabelGeometry& geometry);
 
 #endif

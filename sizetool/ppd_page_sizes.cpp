@@ -1,9 +1,13 @@
 #include "ppd_page_sizes.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <vector>
 
+#include "label_list.h"
+#include "ppd_statements.h"
 #include "ppd_translation.h"
 
 namespace {
@@ -15,95 +19,41 @@ bool IsSizeKeyword(const std::string& main) {
          std::end(kSizeKeywords);
 }
 
-// One statement of the PPD: its lines [first, end) and its parts.
-struct Statement {
-  size_t first = 0;
-  size_t end = 0;
-  std::string main;         // main keyword without "*"; empty for other lines
-  std::string option;       // option keyword, before "/"
-  std::string translation;  // raw translation text, between "/" and ":"
-  std::string value;        // text after ":" on the first line, blanks trimmed
-};
+bool IsConstraint(const std::string& main) {
+  return main == "UIConstraints" || main == "cupsUIConstraints";
+}
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t newline = text.find('\n', start);
-    size_t stop = newline == std::string::npos ? text.size() : newline + 1;
-    lines.push_back(text.substr(start, stop - start));
-    start = stop;
+PpdEncoding EncodingOf(const std::vector<PpdStatement>& statements) {
+  for (const PpdStatement& s : statements) {
+    if (s.main == "LanguageEncoding") return EncodingNamed(s.value);
   }
-  return lines;
+  return EncodingNamed("");
 }
 
-std::string Trim(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  size_t begin = text.find_first_not_of(blanks);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
-// Reads the statement that starts at line i. A quoted value that does not
-// close on its first line runs on to the line that closes it, and an
-// "*End" line right after belongs to it too.
-Statement ReadStatement(const std::vector<std::string>& lines, size_t i) {
-  Statement s;
-  s.first = i;
-  s.end = i + 1;
-  const std::string& line = lines[i];
-  if (line.size() < 2 || line[0] != '*' || line[1] == '%') return s;
-  size_t colon = line.find(':');
-  if (colon == std::string::npos) return s;
-  size_t main_end = line.find_first_of(" \t:", 1);
-  s.main = line.substr(1, main_end - 1);
-  if (main_end < colon) {
-    std::string key = line.substr(main_end, colon - main_end);
-    size_t start = key.find_first_not_of(" \t");
-    key = start == std::string::npos ? "" : key.substr(start);
-    size_t slash = key.find('/');
-    s.option = Trim(key.substr(0, slash));
-    if (slash != std::string::npos) s.translation = key.substr(slash + 1);
+// Whether the statement's value (all its lines) names keyword as one of its
+// words, as a constraint names the choices it ties together.
+bool ValueNames(const std::vector<std::string>& lines, const PpdStatement& s,
+                const std::set<std::string>& keywords) {
+  std::string text = lines[s.first].substr(lines[s.first].find(':') + 1);
+  for (size_t i = s.first + 1; i < s.end; ++i) text += lines[i];
+  for (char& c : text) {
+    if (c == '"') c = ' ';
   }
-  s.value = Trim(line.substr(colon + 1));
-  if (!s.value.empty() && s.value[0] == '"' && s.value.find('"', 1) == std::string::npos) {
-    size_t j = i + 1;
-    while (j < lines.size() && lines[j].find('"') == std::string::npos) ++j;
-    s.end = std::min(j + 1, lines.size());
-    if (s.end < lines.size() && Trim(lines[s.end]) == "*End") ++s.end;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    if (keywords.count(word) != 0) return true;
   }
-  return s;
+  return false;
 }
 
-std::vector<Statement> ReadStatements(const std::vector<std::string>& lines) {
-  std::vector<Statement> statements;
-  for (size_t i = 0; i < lines.size();) {
-    statements.push_back(ReadStatement(lines, i));
-    i = statements.back().end;
-  }
-  return statements;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
-}
-
-// The line ending the PPD uses, so that added lines match it.
-std::string LineEnding(const std::vector<std::string>& lines) {
-  if (!lines.empty() && lines[0].size() >= 2 && lines[0].compare(lines[0].size() - 2, 2, "\r\n") == 0) {
-    return "\r\n";
-  }
-  return "\n";
-}
-
-// Drops every size statement whose option is in keywords.
-std::vector<std::string> WithoutEntries(const std::vector<std::string>& lines,
-                                        const std::set<std::string>& keywords) {
+// Drops the size entries of the keywords and the constraints that name one.
+std::vector<std::string> WithoutLabels(const std::vector<std::string>& lines,
+                                       const std::set<std::string>& keywords) {
   std::vector<std::string> kept;
-  for (const Statement& s : ReadStatements(lines)) {
+  for (const PpdStatement& s : ReadStatements(lines)) {
     if (IsSizeKeyword(s.main) && keywords.count(s.option) != 0) continue;
+    if (IsConstraint(s.main) && ValueNames(lines, s, keywords)) continue;
     for (size_t i = s.first; i < s.end; ++i) kept.push_back(lines[i]);
   }
   return kept;
@@ -111,9 +61,10 @@ std::vector<std::string> WithoutEntries(const std::vector<std::string>& lines,
 
 // Where a new entry of main goes: after its last entry; else before the
 // *CloseUI of its choices; else after its default; else at the end.
-size_t InsertionPoint(const std::vector<std::string>& lines, const std::string& main) {
+size_t EntryInsertionPoint(const std::vector<PpdStatement>& statements, size_t line_count,
+                           const std::string& main) {
   size_t after_last = 0, close_ui = 0, after_default = 0;
-  for (const Statement& s : ReadStatements(lines)) {
+  for (const PpdStatement& s : statements) {
     if (s.main == main && !s.option.empty()) after_last = s.end;
     if (s.main == "CloseUI" && close_ui == 0 && s.value == "*" + main) close_ui = s.first + 1;
     if (s.main == "Default" + main) after_default = s.end;
@@ -121,7 +72,90 @@ size_t InsertionPoint(const std::vector<std::string>& lines, const std::string& 
   if (after_last != 0) return after_last;
   if (close_ui != 0) return close_ui - 1;
   if (after_default != 0) return after_default;
-  return lines.size();
+  return line_count;
+}
+
+// Where constraint lines go: after the last constraint; else after the
+// margin option's *CloseUI; else at the end.
+size_t ConstraintInsertionPoint(const std::vector<PpdStatement>& statements, size_t line_count) {
+  size_t after_last = 0, after_close = 0;
+  for (const PpdStatement& s : statements) {
+    if (IsConstraint(s.main)) after_last = s.end;
+    if (s.main == "CloseUI" && s.value == "*NvMargin") after_close = s.end;
+  }
+  if (after_last != 0) return after_last;
+  if (after_close != 0) return after_close;
+  return line_count;
+}
+
+// The margin values the PPD offers as choices of *NvMargin; none when it has
+// no such option.
+std::set<std::string> MarginChoices(const std::vector<PpdStatement>& statements) {
+  bool declared = false;
+  std::set<std::string> choices;
+  for (const PpdStatement& s : statements) {
+    if (s.main == "OpenUI" && (s.option == "*NvMargin" || s.option.rfind("*NvMargin/", 0) == 0)) {
+      declared = true;
+    }
+    if (s.main == "NvMargin" && !s.option.empty()) choices.insert(s.option);
+  }
+  return declared ? choices : std::set<std::string>{};
+}
+
+// The constraint lines (without line ending) that the margin rule gives the
+// label, for those margin values the PPD has as choices: a constraint on a
+// choice the PPD does not have would make the PPD invalid.
+std::vector<std::string> ConstraintLines(const std::vector<PpdStatement>& statements,
+                                         const LabelPageSize& label) {
+  const std::set<std::string> choices = MarginChoices(statements);
+  if (choices.empty()) return {};
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&text, &size);
+  if (stream == nullptr) return {};
+  SetConstraints(stream, label.keyword.c_str(), label.length_mm);
+  const bool written = std::fclose(stream) == 0;
+  const std::string all = written && text != nullptr ? std::string(text, size) : "";
+  std::free(text);
+
+  std::vector<std::string> lines;
+  const std::string marker = "*NvMargin ";
+  for (std::string line : SplitLines(all)) {
+    line = TrimBlanks(line);
+    const size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    const size_t start = at + marker.size();
+    const std::string value = line.substr(start, line.find('\t', start) - start);
+    if (choices.count(value) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Everything a label adds to a PPD whose statements are these: the four
+// entries, each with the main keyword it goes under, and the constraints.
+struct LabelLines {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<std::string> constraints;
+};
+
+LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageSize& label) {
+  const std::string text = EncodeTranslation(NameInEncoding(label.name, EncodingOf(statements)));
+  const std::string head = label.keyword + "/" + text + ": \"";
+  const std::string page_device =
+      "<</PageSize[" + label.width + " " + label.length + "]/ImagingBBox null>>setpagedevice\"";
+  const std::pair<std::string, std::string> values[] = {
+      {"PageSize", page_device},
+      {"PageRegion", page_device},
+      {"ImageableArea", label.area[0] + " " + label.area[1] + " " + label.area[2] + " " +
+                            label.area[3] + "\""},
+      {"PaperDimension", label.width + " " + label.length + "\""},
+  };
+  LabelLines result;
+  for (const auto& [main, value] : values) {
+    result.entries.push_back({main, "*" + main + " " + head + value});
+  }
+  result.constraints = ConstraintLines(statements, label);
+  return result;
 }
 
 }  // namespace
@@ -134,42 +168,59 @@ bool IsLabelIdentifier(const std::string& keyword) {
 }
 
 std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
-  std::vector<std::string> lines = WithoutEntries(SplitLines(ppd), {label.keyword});
+  std::vector<std::string> lines = WithoutLabels(SplitLines(ppd), {label.keyword});
   const std::string eol = LineEnding(lines);
   // A last line without its line ending must not run into an added line.
   if (!lines.empty() && lines.back().back() != '\n') lines.back() += eol;
-  const std::string head = label.keyword + "/" + EncodeTranslation(label.name) + ": \"";
-  const std::string page_device =
-      "<</PageSize[" + label.width + " " + label.length + "]/ImagingBBox null>>setpagedevice\"";
-  const std::pair<const char*, std::string> entries[] = {
-      {"PageSize", page_device},
-      {"PageRegion", page_device},
-      {"ImageableArea",
-       label.left + " " + label.top + " " + label.right + " " + label.far + "\""},
-      {"PaperDimension", label.width + " " + label.length + "\""},
-  };
-  for (const auto& [main, value] : entries) {
-    const size_t at = InsertionPoint(lines, main);
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                 "*" + std::string(main) + " " + head + value + eol);
+  const LabelLines added = LinesOf(ReadStatements(lines), label);
+  for (const auto& [main, line] : added.entries) {
+    const size_t at = EntryInsertionPoint(ReadStatements(lines), lines.size(), main);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line + eol);
   }
-  return Join(lines);
-}
-
-int RemoveLabelPageSizes(std::string& ppd, const std::string& name) {
-  std::vector<std::string> lines = SplitLines(ppd);
-  std::set<std::string> removed;
-  for (const Statement& s : ReadStatements(lines)) {
-    if (IsSizeKeyword(s.main) && IsLabelIdentifier(s.option) &&
-        DecodeTranslation(s.translation) == name) {
-      removed.insert(s.option);
+  if (!added.constraints.empty()) {
+    size_t at = ConstraintInsertionPoint(ReadStatements(lines), lines.size());
+    for (const std::string& line : added.constraints) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at++), line + eol);
     }
   }
-  if (removed.empty()) return 0;
-  lines = WithoutEntries(lines, removed);
+  return JoinLines(lines);
+}
+
+bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
+  const std::vector<std::string> lines = SplitLines(ppd);
+  std::set<std::string> present;
+  for (const std::string& line : lines) present.insert(line.substr(0, line.find_last_not_of("\r\n") + 1));
+  const LabelLines expected = LinesOf(ReadStatements(lines), label);
+  for (const auto& entry : expected.entries) {
+    if (present.count(entry.second) == 0) return false;
+  }
+  for (const std::string& line : expected.constraints) {
+    if (present.count(line) == 0) return false;
+  }
+  return true;
+}
+
+std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::string& name) {
+  const std::vector<PpdStatement> statements = ReadStatements(SplitLines(ppd));
+  const std::string written = NameInEncoding(name, EncodingOf(statements));
+  std::set<std::string> keywords;
+  for (const PpdStatement& s : statements) {
+    if (IsSizeKeyword(s.main) && IsLabelIdentifier(s.option) &&
+        DecodeTranslation(s.translation) == written) {
+      keywords.insert(s.option);
+    }
+  }
+  return keywords;
+}
+
+bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords) {
+  if (keywords.empty()) return false;
+  const std::vector<std::string> before = SplitLines(ppd);
+  std::vector<std::string> lines = WithoutLabels(before, keywords);
+  if (lines.size() == before.size()) return false;
 
   std::string fallback;
-  for (const Statement& s : ReadStatements(lines)) {
+  for (const PpdStatement& s : ReadStatements(lines)) {
     if (s.main != "PageSize" || s.option.empty()) continue;
     if (fallback.empty()) fallback = s.option;
     if (s.option == "80X1") {
@@ -178,9 +229,9 @@ int RemoveLabelPageSizes(std::string& ppd, const std::string& name) {
     }
   }
   if (!fallback.empty()) {
-    for (const Statement& s : ReadStatements(lines)) {
+    for (const PpdStatement& s : ReadStatements(lines)) {
       if (s.main.compare(0, 7, "Default") != 0 || !IsSizeKeyword(s.main.substr(7)) ||
-          removed.count(s.value) == 0) {
+          keywords.count(s.value) == 0) {
         continue;
       }
       std::string& line = lines[s.first];
@@ -189,6 +240,6 @@ int RemoveLabelPageSizes(std::string& ppd, const std::string& name) {
       line = line.substr(0, cut) + " " + fallback + line.substr(eol);
     }
   }
-  ppd = Join(lines);
-  return static_cast<int>(removed.size());
+  ppd = JoinLines(lines);
+  return true;
 }

@@ -1,35 +1,50 @@
 // The custom labels' page sizes in the text of a queue's PPD: each label has
 // one entry under *PageSize, *PageRegion, *ImageableArea and *PaperDimension,
-// keyed by its identifier and shown under its name. Every other line of the
-// PPD is kept byte for byte.
+// keyed by its identifier and shown under its name, and, where the PPD has
+// the margin option *NvMargin, the constraint lines for that option. Every
+// other line of the PPD is kept byte for byte.
 #ifndef PPD_PAGE_SIZES_H
 #define PPD_PAGE_SIZES_H
 
+#include <array>
+#include <set>
 #include <string>
 
 // A label's page size as the PPD gets it; the figures are points, written
-// exactly as in the driver's paper-dimension and imaging-area lines.
+// exactly as the driver's paper-dimension and imaging-area lines round them.
 struct LabelPageSize {
   std::string keyword;  // the label's identifier
-  std::string name;     // the label's name, any bytes
+  std::string name;     // the label's name, UTF-8 (any bytes)
   std::string width, length;
-  std::string left, top, right, far;  // imaging area, in the driver's order
+  // *ImageableArea in the PPD's order: lower-left x and y, upper-right x
+  // and y, from the page's bottom-left corner.
+  std::array<std::string, 4> area;
+  int length_mm = 0;  // whole millimetres, for the margin constraints
 };
 
 // Whether keyword has the shape of a custom label's identifier: "NvL" and
 // twelve upper-case hexadecimal digits.
 bool IsLabelIdentifier(const std::string& keyword);
 
-// The PPD with the label's four entries; earlier entries of the same keyword
-// are replaced. Each entry goes after the last one of its kind (the page
-// size choices before their *CloseUI), else at the end.
+// The PPD with the label's entries; earlier entries and constraint lines of
+// the same keyword are replaced. The name is written in the PPD's
+// *LanguageEncoding. Each entry goes after the last one of its kind (the
+// page size choices before their *CloseUI), else at the end; constraint
+// lines after the PPD's last constraint, else after the margin option.
 std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label);
 
-// Removes the entries of every custom label called name (keyword of the
-// identifier's shape, translation text equal to name); the PPD's own sizes
-// stay even when they share the name. A default that named a removed label
-// becomes "80X1" when the PPD has that size, else the first size left.
-// Returns how many labels were removed.
-int RemoveLabelPageSizes(std::string& ppd, const std::string& name);
+// Whether the PPD holds every line that AddLabelPageSize gives the label.
+bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label);
+
+// The keywords of the custom labels shown under name (keyword of the
+// identifier's shape, translation text equal to the name as the PPD's
+// encoding writes it); the PPD's own sizes are never among them.
+std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::string& name);
+
+// Removes every page size entry of the keywords and every *UIConstraints
+// and *cupsUIConstraints statement that names one. A default that named a
+// removed keyword becomes "80X1" when the PPD has that size, else the first
+// size left. Returns whether the PPD changed.
+bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords);
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "custom_tape.h"
 #include "debug_tool.h"
@@ -55,14 +57,20 @@ int Lookup(LabelRequest& request, const std::string& path, char* id) {
 StageResult RemoveLabel(LabelRequest request, LabelGeometry) {
   NvPrint("paper_size_tool", "RemoveLabel");
   const std::string model = request.model_name;
-  StageResult sibling = RunSiblingTool(
-      SiblingToolPath(model), {"-P", request.printer_name, "-d", request.label_name, "-show", "1"});
-  if (sibling.failed()) return sibling;
-
   char id[kLabelIdLength + 1] = "";
   const std::string func = FunctionFilePath(model);
+  // The sibling removes the label by the identifier the driver knows it
+  // by, when there is one; a failure to read is reported after it ran.
   int found = Lookup(request, func, id);
-  if (found < 0) return FileFailure(func);
+  const int lookup_error = errno;
+  std::vector<std::pair<std::string, std::string>> env;
+  if (found > 0) env.push_back({kLabelIdVariable, id});
+  StageResult sibling = RunSiblingTool(
+      SiblingToolPath(model), {"-P", request.printer_name, "-d", request.label_name, "-show", "1"},
+      env);
+  if (sibling.failed()) return sibling;
+
+  if (found < 0) return StageResult::Failed(StageResult::kFile, func, lookup_error);
   if (found == 0) return StageResult::NotFound();
   int dropped = DropLinesBeginningWith(request, std::string(id) + "/");
   if (dropped < 0) return FileFailure(func);

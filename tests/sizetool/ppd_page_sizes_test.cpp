@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "exact_geometry.h"
@@ -32,7 +33,13 @@ const char kPpd[] =
     "*% end\n";
 
 LabelPageSize Label(const std::string& id, const std::string& name) {
-  return {id, name, "85.04", "85.04", "4.25", "8.50", "80.79", "76.54"};
+  return {id, name, "85.04", "85.04", {"4.25", "8.50", "80.79", "76.54"}, 30};
+}
+
+// The keywords the PPD shows under name, removed.
+int RemoveNamed(std::string& ppd, const std::string& name) {
+  const std::set<std::string> keywords = LabelKeywordsNamed(ppd, name);
+  return RemoveLabelPageSizes(ppd, keywords) ? static_cast<int>(keywords.size()) : 0;
 }
 
 // The four lines a label gets, in their places.
@@ -73,6 +80,103 @@ TEST(PpdTranslationTest, EncodesWhatWouldBreakTheLineAndReadsItBack) {
   EXPECT_EQ(DecodeTranslation("a<4G>b<41"), "a<4G>b<41");
 }
 
+TEST(PpdTranslationTest, NamesGoInThePpdsEncodingAndComeBack) {
+  const std::pair<std::string, PpdEncoding> named[] = {
+      {"ISOLatin1", PpdEncoding::kLatin1},     {"", PpdEncoding::kLatin1},
+      {"UTF-8", PpdEncoding::kUtf8},           {"utf8", PpdEncoding::kUtf8},
+      {"WindowsANSI", PpdEncoding::kWindowsAnsi}, {"JIS83-RKSJ", PpdEncoding::kAsciiOnly},
+  };
+  for (const auto& [value, encoding] : named) EXPECT_EQ(EncodingNamed(value), encoding) << value;
+
+  struct Case {
+    PpdEncoding encoding;
+    std::string name;     // UTF-8, or bytes that are not
+    std::string written;  // in the PPD's encoding
+    std::string read;     // back as UTF-8
+  } cases[] = {
+      {PpdEncoding::kLatin1, "\xC3\x89tiquette gr\xC3\xBCn", "\xC9tiquette gr\xFCn",
+       "\xC3\x89tiquette gr\xC3\xBCn"},
+      {PpdEncoding::kLatin1, "box \xE2\x82\xAC" "5 \xF0\x9F\x8F\xB7", "box ?5 ?", "box ?5 ?"},
+      // Bytes that are no UTF-8: a stray byte, a cut sequence, an overlong
+      // form, a surrogate.
+      {PpdEncoding::kLatin1, "a\xFF" "b\xC3", "a?b?", "a?b?"},
+      {PpdEncoding::kLatin1, "\xC0\xAF\xED\xA0\x80", "?????", "?????"},
+      {PpdEncoding::kUtf8, "gr\xC3\xBCn \xE2\x82\xAC", "gr\xC3\xBCn \xE2\x82\xAC",
+       "gr\xC3\xBCn \xE2\x82\xAC"},
+      {PpdEncoding::kWindowsAnsi, "\xC3\xBC\xC2\x80", "\xFC?", "\xC3\xBC?"},
+      {PpdEncoding::kAsciiOnly, "gr\xC3\xBCn", "gr?n", "gr?n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NameInEncoding(c.name, c.encoding), c.written);
+    EXPECT_EQ(NameFromEncoding(c.written, c.encoding), c.read);
+  }
+}
+
+// A PPD with the margin option, its choices and constraints of its own,
+// one of them on a label that is not added here.
+std::string MarginPpd(int last_choice) {
+  std::string ppd = std::string(kPpd) +
+                    "*OpenUI *NvMargin/Margin: PickOne\n"
+                    "*DefaultNvMargin: 3\n";
+  for (int i = 0; i <= last_choice; ++i) {
+    ppd += "*NvMargin " + std::to_string(i) + "/" + std::to_string(i) + " mm: \"\"\n";
+  }
+  return ppd + "*CloseUI: *NvMargin\n"
+               "*UIConstraints: *NvMargin 30 *PageSize 58X1\n"
+               "*cupsUIConstraints other: \"*NvMargin 29\n*PageSize NvL053C064A1B2E\"\n"
+               "*% end of margins\n";
+}
+
+TEST(PpdPageSizesTest, MarginConstraintsComeAndGoWithTheLabel) {
+  const std::string id = "NvL0D1E01E4667B";
+  LabelPageSize label = Label(id, "Box");
+  label.length_mm = 30;  // margins from 15 up are too wide for it
+  auto constraints = [&](int first, int last) {
+    std::string lines;
+    for (int i = first; i <= last; ++i) {
+      lines += "*UIConstraints:\t*NvMargin " + std::to_string(i) + "\t*PageSize " + id + "\n";
+    }
+    return lines;
+  };
+  struct Case {
+    std::string ppd;
+    std::string lines;  // the constraint lines the label gets
+  } cases[] = {
+      {MarginPpd(30), constraints(15, 30)},
+      {MarginPpd(20), constraints(15, 20)},  // only for margins the PPD offers
+      {kPpd, ""},                            // no margin option, no constraint
+  };
+  for (const Case& c : cases) {
+    const std::string added = AddLabelPageSize(c.ppd, label);
+    std::string expected = WithLabel(c.ppd, id, "Box");
+    // After the PPD's last constraint.
+    const size_t end = expected.find("*% end of margins");
+    if (end != std::string::npos) expected.insert(end, c.lines);
+    EXPECT_EQ(added, expected);
+    EXPECT_TRUE(HasLabelPageSize(added, label));
+    // A constraint line missing counts as the label missing.
+    if (!c.lines.empty()) {
+      std::string cut = added;
+      const std::string line = "*UIConstraints:\t*NvMargin 17\t*PageSize " + id + "\n";
+      cut.erase(cut.find(line), line.size());
+      EXPECT_FALSE(HasLabelPageSize(cut, label));
+    }
+    std::string removed = added;
+    EXPECT_TRUE(RemoveLabelPageSizes(removed, {id}));
+    EXPECT_EQ(removed, c.ppd);
+  }
+
+  // Every constraint that names a removed label goes, whoever wrote it;
+  // the others stay.
+  std::string ppd = MarginPpd(30);
+  EXPECT_TRUE(RemoveLabelPageSizes(ppd, {"NvL053C064A1B2E"}));
+  std::string expected = MarginPpd(30);
+  const size_t from = expected.find("*cupsUIConstraints");
+  expected.erase(from, expected.find("*% end of margins") - from);
+  EXPECT_EQ(ppd, expected);
+}
+
 TEST(PpdPageSizesTest, LabelIdentifierShape) {
   EXPECT_TRUE(IsLabelIdentifier("NvL083E06471A2B"));
   for (const char* keyword : {"NvL083E06471A2", "NvL083E06471A2BC", "NvL083e06471A2B",
@@ -83,7 +187,9 @@ TEST(PpdPageSizesTest, LabelIdentifierShape) {
 
 TEST(PpdPageSizesTest, AdditionPutsFourEntriesAfterTheirKind) {
   const std::string added = AddLabelPageSize(kPpd, Label("NvL0D1E01E4667B", "Box: 30\xC3\xA9"));
-  EXPECT_EQ(added, WithLabel(kPpd, "NvL0D1E01E4667B", "Box<3A> 30<C3A9>"));
+  EXPECT_EQ(added, WithLabel(kPpd, "NvL0D1E01E4667B", "Box<3A> 30<E9>"));
+  EXPECT_TRUE(HasLabelPageSize(added, Label("NvL0D1E01E4667B", "Box: 30\xC3\xA9")));
+  EXPECT_FALSE(HasLabelPageSize(kPpd, Label("NvL0D1E01E4667B", "Box: 30\xC3\xA9")));
   // The same identifier again replaces its entries.
   LabelPageSize bigger = Label("NvL0D1E01E4667B", "Box: 30\xC3\xA9");
   bigger.width = "90.00";
@@ -91,7 +197,7 @@ TEST(PpdPageSizesTest, AdditionPutsFourEntriesAfterTheirKind) {
   EXPECT_EQ(again.find("85.04 85.04]"), std::string::npos);
   EXPECT_EQ(again.find("*PaperDimension NvL0D1E01E4667B"),
             again.rfind("*PaperDimension NvL0D1E01E4667B"));
-  EXPECT_NE(again.find("*PaperDimension NvL0D1E01E4667B/Box<3A> 30<C3A9>: \"90.00 85.04\""),
+  EXPECT_NE(again.find("*PaperDimension NvL0D1E01E4667B/Box<3A> 30<E9>: \"90.00 85.04\""),
             std::string::npos);
 }
 
@@ -118,19 +224,25 @@ TEST(PpdPageSizesTest, RemovalTakesOnlyCustomLabelsOfThatName) {
   ppd = WithLabel(ppd, "NvL043C064A1B2D", "58mm");
   ppd = WithLabel(ppd, "NvL053C064A1B2E", "Other");
   std::string expected = WithLabel(kPpd, "NvL053C064A1B2E", "Other");
-  EXPECT_EQ(RemoveLabelPageSizes(ppd, "58mm"), 2);
+  EXPECT_EQ(RemoveNamed(ppd, "58mm"), 2);
   EXPECT_EQ(ppd, expected);
-  EXPECT_EQ(RemoveLabelPageSizes(ppd, "58mm"), 0);
-  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Othe"), 0);
+  EXPECT_EQ(RemoveNamed(ppd, "58mm"), 0);
+  EXPECT_EQ(RemoveNamed(ppd, "Othe"), 0);
   EXPECT_EQ(ppd, expected);
-  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Other"), 1);
+  EXPECT_EQ(RemoveNamed(ppd, "Other"), 1);
   EXPECT_EQ(ppd, kPpd);
 }
 
-TEST(PpdPageSizesTest, RemovalMatchesTheDecodedName) {
-  std::string ppd = WithLabel(kPpd, "NvL063C064A1B2C", "a<3A>b <C3A9>");
-  EXPECT_EQ(RemoveLabelPageSizes(ppd, "a:b \xC3\xA9"), 1);
+TEST(PpdPageSizesTest, RemovalMatchesTheDecodedNameInThePpdsEncoding) {
+  std::string ppd = WithLabel(kPpd, "NvL063C064A1B2C", "a<3A>b <E9>");
+  EXPECT_EQ(RemoveNamed(ppd, "a:b \xC3\xA9"), 1);
   EXPECT_EQ(ppd, kPpd);
+  // A label removed by its identifier goes whatever its name.
+  ppd = WithLabel(kPpd, "NvL063C064A1B2C", "??");
+  EXPECT_TRUE(RemoveLabelPageSizes(ppd, {"NvL063C064A1B2C"}));
+  EXPECT_EQ(ppd, kPpd);
+  EXPECT_FALSE(RemoveLabelPageSizes(ppd, {"NvL063C064A1B2C"}));
+  EXPECT_FALSE(RemoveLabelPageSizes(ppd, {}));
 }
 
 TEST(PpdPageSizesTest, RemovedDefaultFallsBackTo80X1OrTheFirstSize) {
@@ -143,7 +255,7 @@ TEST(PpdPageSizesTest, RemovedDefaultFallsBackTo80X1OrTheFirstSize) {
     return ppd;
   };
   std::string ppd = defaulted(WithLabel(kPpd, id, "Tag"), id);
-  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Tag"), 1);
+  EXPECT_EQ(RemoveNamed(ppd, "Tag"), 1);
   EXPECT_EQ(ppd, kPpd);
 
   // Without 80X1 the first size left takes its place.
@@ -153,7 +265,7 @@ TEST(PpdPageSizesTest, RemovedDefaultFallsBackTo80X1OrTheFirstSize) {
   }
   ppd = defaulted(WithLabel(no80, "NvL043C064A1B2C", "Tag"), id);
   ppd.replace(ppd.find("*PageSize " + id), 0, "");
-  EXPECT_EQ(RemoveLabelPageSizes(ppd, "Tag"), 1);
+  EXPECT_EQ(RemoveNamed(ppd, "Tag"), 1);
   EXPECT_EQ(ppd, defaulted(no80, "58X1"));
 }
 
@@ -164,7 +276,7 @@ TEST(PpdPageSizesTest, StatementsOverSeveralLinesGoWhole) {
                           "*End\n"
                           "*Other: 1\n";
   std::string removed = ppd;
-  EXPECT_EQ(RemoveLabelPageSizes(removed, "Tag"), 1);
+  EXPECT_EQ(RemoveNamed(removed, "Tag"), 1);
   EXPECT_EQ(removed, std::string(kPpd) + "*Other: 1\n");
 }
 

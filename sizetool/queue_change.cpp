@@ -1,0 +1,29 @@
+#include "queue_change.h"
+
+QueueStatus ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
+                           const std::function<void()>& before_hand_back) {
+  std::string base;
+  QueueStatus status = queue.FetchPpd(base);
+  if (!status.ok()) return status;
+  for (int attempt = 0; attempt < kPpdChangeAttempts; ++attempt) {
+    std::string changed = base;
+    if (!change.apply(changed)) return {};
+    if (before_hand_back) before_hand_back();
+
+    std::string current;
+    status = queue.FetchPpd(current);
+    if (!status.ok()) return status;
+    if (current != base) {
+      base = current;
+      continue;
+    }
+    status = queue.PutPpd(changed);
+    if (!status.ok()) return status;
+    status = queue.FetchPpd(current);
+    if (!status.ok()) return status;
+    if (change.holds(current)) return {};
+    base = current;
+  }
+  return {QueueStatus::kFailed, "another program kept changing the queue's PPD; gave up after " +
+                                    std::to_string(kPpdChangeAttempts) + " attempts"};
+}

@@ -1,0 +1,33 @@
+// One change of a queue's PPD, made so that it holds: fetch, change, hand
+// back, and fetch again to see it there. Another program (lpadmin, a web
+// interface) may change the PPD at the same time; the kit's own runs take
+// turns through the queue's lock, but those others do not.
+#ifndef QUEUE_CHANGE_H
+#define QUEUE_CHANGE_H
+
+#include <functional>
+#include <string>
+
+#include "cups_queue.h"
+
+struct PpdChange {
+  // Makes the change in ppd; false when there is nothing to change.
+  std::function<bool(std::string& ppd)> apply;
+  // Whether ppd has the change in it.
+  std::function<bool(const std::string& ppd)> holds;
+};
+
+// How many times a change is made before the tool gives up on a PPD that
+// others keep changing.
+inline constexpr int kPpdChangeAttempts = 3;
+
+// Makes the change. Before handing the PPD back it fetches it again: when
+// it differs from what the change started from, someone else changed it
+// meanwhile, and the change is made anew on their version. After the
+// hand-back it checks that the change is there, and makes it anew when it
+// is not. before_hand_back runs between the change and that second fetch
+// (a seam for tests). Fails as the fetch does for a queue without a PPD.
+QueueStatus ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
+                           const std::function<void()>& before_hand_back = nullptr);
+
+#endif

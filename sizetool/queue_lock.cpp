@@ -1,0 +1,84 @@
+#include "queue_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// FNV-1a, 64 bits: stable across runs and builds, which a lock name must be.
+uint64_t Hash(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string LockDirectory() {
+  struct stat info;
+  for (const char* dir : {"/run/lock", "/var/lock"}) {
+    if (stat(dir, &info) == 0 && S_ISDIR(info.st_mode)) return dir;
+  }
+  return "/run/lock";
+}
+
+// Opens the lock file without following a link or blocking on anything
+// that is not a plain file. A file another user made may be readable
+// only, which is enough to lock it.
+int OpenLockFile(const std::string& path) {
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = open(path.c_str(), O_RDONLY | flags);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+QueueLock::~QueueLock() {
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
+}
+
+std::string QueueLock::PathFor(const std::string& server, const std::string& queue) {
+  static const char kDigits[] = "0123456789abcdef";
+  uint64_t hash = Hash(server + '\n' + queue);
+  std::string hex(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<size_t>(i)] = kDigits[hash & 0xF];
+  return LockDirectory() + "/nvsizetoolcups-" + hex + ".lock";
+}
+
+bool QueueLock::Acquire(const std::string& server, const std::string& queue, std::string& error) {
+  const std::string path = PathFor(server, queue);
+  fd_ = OpenLockFile(path);
+  if (fd_ < 0) {
+    error = "cannot open the queue's lock file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  while (flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    error = "cannot lock the queue's lock file " + path + ": " + std::strerror(errno);
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+}

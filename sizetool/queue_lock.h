@@ -1,0 +1,30 @@
+// The lock that makes the changes of one CUPS queue's PPD take turns: the
+// paper size tools of every model fetch, change and hand back the PPD of a
+// shared queue, and without it one run's hand-back would undo another's.
+#ifndef QUEUE_LOCK_H
+#define QUEUE_LOCK_H
+
+#include <string>
+
+class QueueLock {
+ public:
+  QueueLock() = default;
+  ~QueueLock();
+  QueueLock(const QueueLock&) = delete;
+  QueueLock& operator=(const QueueLock&) = delete;
+
+  // Waits for the exclusive lock of the queue on the server, held until
+  // this object goes. False, with why in error, when the lock file cannot
+  // be opened or locked.
+  bool Acquire(const std::string& server, const std::string& queue, std::string& error);
+
+  // The lock file of a queue: in the first of /run/lock and /var/lock that
+  // exists, named by a hash of server and queue (a queue name may hold
+  // bytes a file name must not).
+  static std::string PathFor(const std::string& server, const std::string& queue);
+
+ private:
+  int fd_ = -1;
+};
+
+#endif
