@@ -1,24 +1,85 @@
 #!/usr/bin/env bash
-# Measures what one run of each tool costs, in instructions counted by
-# callgrind (stable on a busy machine, unlike seconds), at 20, 1k and 10k
-# custom labels, against a C "hello world" measured in the same run, and the
-# time the bash completion takes to offer the labels at 10k. Exits non-zero
-# when a goal is missed:
+# Measures what one run of each tool costs:
+#   - instructions counted by callgrind (stable on a busy machine, unlike
+#     seconds) at 20, 1k and 10k custom labels, against a C "hello world"
+#     measured in the same run, with a stand-in spooler side that succeeds;
+#   - the time the bash completion takes to offer the labels at 10k;
+#   - the wall time of a label addition and a deletion that go through the
+#     real nvsizetoolcups to a private print server, against the time
+#     "lpadmin -p labels -P <the queue's own PPD>" takes there, each the
+#     median of 20 runs.
+# Exits non-zero when a goal is missed:
 #   - every run with 20 labels: at most 2.5 times the floor;
 #   - every run: 10k labels at most 11 times 1k, and at most 25M;
-#   - completing -media or -d at 10k labels: within 100 ms.
+#   - completing -media or -d at 10k labels: within 100 ms;
+#   - a label addition and a deletion: each within 2 times the lpadmin run.
 #
-#   scripts/bench.sh            (not part of the test command)
+#   scripts/bench.sh            full run, judged
+#   scripts/bench.sh --quick    20 and 100 labels, one spooler run of each
+#                               kind; prints the figures and judges none
+#                               (run by scripts/test.sh, so that every step
+#                               keeps working)
+#
+# Either mode fails, with a message on standard error, when a step does: a
+# command ending non-zero, a wrong completion answer, a label that does not
+# reach the print queue, a print server that does not start.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
+# Decimal points in EPOCHREALTIME and awk's output, whatever the caller's locale.
+export LC_ALL=C
+
+usage() {
+  echo "usage: scripts/bench.sh [--quick]" >&2
+  exit 2
+}
+
+fail() {
+  echo "bench: $*" >&2
+  exit 1
+}
+
+quick=0
+[ $# -le 1 ] || usage
+case "${1-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) usage ;;
+esac
+if ((quick)); then
+  sizes=(20 100)
+  runs=1
+else
+  sizes=(20 1000 10000)
+  runs=20
+fi
+largest=${sizes[-1]}
 
 scripts/install-deps.sh
 cmake -S . -B build-bench -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target nvlabelconf nvsizetoollpr >/dev/null
+cmake --build build-bench -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >/dev/null ||
+  fail "the build in build-bench failed"
+completion="$repo/build-bench/completion/nvlabelkit.bash"  # configured from completion/*.in
+[ -f "$completion" ] || fail "the build made no $completion"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Stops the private print server (by the process id its directory records)
+# before removing the directory it writes into.
+# shellcheck disable=SC2317 # run by the trap below
+cleanup() {
+  local status=$?
+  if [ -e "$work/cupsd" ] && ! "$repo/scripts/private-cupsd.sh" stop "$work/cupsd" >/dev/null; then
+    echo "bench: the private print server in $work/cupsd did not stop; $work is left in place" >&2
+    exit 1
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'echo "bench: interrupted" >&2; exit 130' INT
+trap 'echo "bench: terminated" >&2; exit 143' TERM
+
 mkdir "$work/bin"
 ln -s "$repo/build-bench/labelconf/nvlabelconf" "$work/bin/nvlabelconf_kl6112a"
 ln -s "$repo/build-bench/sizetool/nvsizetoollpr" "$work/bin/nvsizetoollpr_kl6112a"
@@ -46,28 +107,26 @@ lay_tree() {
   }'
 }
 
-for n in 20 1000 10000; do lay_tree "$n" "$work/tree$n"; done
+for n in "${sizes[@]}"; do lay_tree "$n" "$work/tree$n"; done
 
 # Instructions of one run of the command in a fresh copy of tree n.
 count() {
-  local n=$1
+  local n=$1 status=0 summary
   shift
   rm -rf "$work/run"
   cp -R "$work/tree$n" "$work/run"
   NV_TAVRIX_ROOT="$work/run" PATH="$work/bin:$PATH" \
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" >/dev/null 2>"$work/cg.log" ||
-    true
-  sed -n 's/^summary: //p' "$work/cg.out"
+    status=$?
+  if ((status != 0)); then
+    echo "bench: '$*' at $n labels ended with status $status; the end of its log:" >&2
+    tail -n 20 "$work/cg.log" >&2
+    exit 1
+  fi
+  summary="$(sed -n 's/^summary: //p' "$work/cg.out")"
+  [[ "$summary" =~ ^[0-9]+$ ]] || fail "no instruction count for '$*' at $n labels"
+  echo "$summary"
 }
-
-floor="$(count 20 "$work/hello")"
-names=("settings change" "listing" "label addition" "label deletion")
-commands=(
-  "nvlabelconf_kl6112a -P labels -copy 2 -media 58X1"
-  "nvlabelconf_kl6112a -P labels"
-  "nvsizetoollpr_kl6112a -P labels -n Bench -w 40 -h 30 -g 3 -S 1"
-  "nvsizetoollpr_kl6112a -P labels -d Label_00010"
-)
 
 human() {  # 1234567 -> 1.2M
   awk -v v="$1" 'BEGIN {
@@ -75,51 +134,161 @@ human() {  # 1234567 -> 1.2M
     else printf "%.0fk", v / 1e3 }'
 }
 
+size_name() {  # 1000 -> 1k
+  if (($1 >= 1000 && $1 % 1000 == 0)); then echo "$(($1 / 1000))k"; else echo "$1"; fi
+}
+
+floor="$(count "${sizes[0]}" "$work/hello")"
+names=("settings change" "listing" "label addition" "label deletion")
+commands=(
+  "nvlabelconf_kl6112a -P labels -copy 2 -media 58X1"
+  "nvlabelconf_kl6112a -P labels"
+  "nvsizetoollpr_kl6112a -P labels -n Bench -w 40 -h 30 -g 3 -S 1"
+  "nvsizetoollpr_kl6112a -P labels -d Label_00010"
+)
+small="$(size_name "${sizes[0]}")"
+big="$(size_name "$largest")"
+before="$(size_name "${sizes[-2]}")"
+
 missed=0
 printf '%s\n\n' "Instructions per run; the floor, a C \"hello world\", takes $(human "$floor")."
-printf '| run | 20 labels | 1k labels | 10k labels | 20 / floor | 10k / 1k |\n'
-printf '|---|---|---|---|---|---|\n'
+header="| run |"
+rule="|---|"
+for n in "${sizes[@]}"; do
+  header+=" $(size_name "$n") labels |"
+  rule+="---|"
+done
+printf '%s %s / floor | %s / %s |\n%s---|---|\n' "$header" "$small" "$big" "$before" "$rule"
 for i in "${!names[@]}"; do
   read -r -a cmd <<<"${commands[$i]}"
   # The deletion's label name holds a blank.
   cmd=("${cmd[@]/Label_/Label }")
-  c20="$(count 20 "${cmd[@]}")"
-  c1k="$(count 1000 "${cmd[@]}")"
-  c10k="$(count 10000 "${cmd[@]}")"
-  r20="$(awk -v a="$c20" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')"
-  r10="$(awk -v a="$c10k" -v b="$c1k" 'BEGIN { printf "%.2f", a / b }')"
-  printf '| %s | %s | %s | %s | %s | %s |\n' "${names[$i]}" "$(human "$c20")" "$(human "$c1k")" \
-    "$(human "$c10k")" "$r20" "$r10"
-  awk -v r="$r20" 'BEGIN { exit !(r > 2.5) }' && { echo "MISSED: ${names[$i]} at 20 labels" >&2; missed=1; }
-  awk -v r="$r10" 'BEGIN { exit !(r > 11) }' && { echo "MISSED: ${names[$i]} 10k / 1k" >&2; missed=1; }
-  [ "$c10k" -le 25000000 ] || { echo "MISSED: ${names[$i]} at 10k over 25M" >&2; missed=1; }
+  row="| ${names[$i]} |"
+  counts=()
+  for n in "${sizes[@]}"; do
+    counts+=("$(count "$n" "${cmd[@]}")")
+    row+=" $(human "${counts[-1]}") |"
+  done
+  r_small="$(awk -v a="${counts[0]}" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')"
+  r_big="$(awk -v a="${counts[-1]}" -v b="${counts[-2]}" 'BEGIN { printf "%.2f", a / b }')"
+  printf '%s %s | %s |\n' "$row" "$r_small" "$r_big"
+  ((quick)) && continue
+  awk -v r="$r_small" 'BEGIN { exit !(r > 2.5) }' &&
+    { echo "MISSED: ${names[$i]} at $small labels" >&2; missed=1; }
+  awk -v r="$r_big" 'BEGIN { exit !(r > 11) }' &&
+    { echo "MISSED: ${names[$i]} $big / $before" >&2; missed=1; }
+  [ "${counts[-1]}" -le 25000000 ] || { echo "MISSED: ${names[$i]} at $big over 25M" >&2; missed=1; }
 done
 
-# The completion at 10k labels: the best of five answers, in milliseconds.
+# The completion at the largest tree: the best of five answers, in
+# milliseconds. The word typed is the start of the last ten label names, and
+# the answer must be exactly those ten names.
 complete_ms() {
-  local command=$1 option=$2
-  NV_TAVRIX_ROOT="$work/tree10000" bash -c '
+  local command=$1 option=$2 last
+  printf -v last '%05d' $((largest - 1))
+  NV_TAVRIX_ROOT="$work/tree$largest" bash -c '
     compopt() { :; }  # outside of a real completion
-    source "$1"
+    source "$1" || exit 1
+    spec=$(complete -p "$2" 2>&1) || { echo "bench: no completion for $2: $spec" >&2; exit 1; }
+    function=$(sed -n "s/.* -F \([^ ]*\) .*/\1/p" <<<"$spec")
+    expected=()
+    for d in 0 1 2 3 4 5 6 7 8 9; do expected+=("Label $4$d"); done
     best=999999
     for i in 1 2 3 4 5; do
-      COMP_WORDS=("$2" -P labels "$3" "Label\\ 0999")
+      COMP_WORDS=("$2" -P labels "$3" "Label\\ $4")
       COMP_CWORD=4
-      COMP_LINE="$2 -P labels $3 Label\\ 0999"
+      COMP_LINE="$2 -P labels $3 Label\\ $4"
       COMP_POINT=${#COMP_LINE}
+      COMPREPLY=()
       start=${EPOCHREALTIME/./}
-      "$(complete -p "$2" | sed -n "s/.* -F \([^ ]*\) .*/\1/p")" "$2" "Label\\ 0999" "$3"
+      "$function" "$2" "Label\\ $4" "$3"
       ms=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
       (( ms < best )) && best=$ms
-      (( ${#COMPREPLY[@]} == 10 )) || { echo "wrong answer: ${#COMPREPLY[@]} names" >&2; exit 1; }
+      if [[ "${COMPREPLY[*]}" != "${expected[*]}" ]]; then
+        echo "bench: completing $2 $3 Label\\ $4: wrong answer, ${#COMPREPLY[@]} names:" >&2
+        printf "  %s\n" "${COMPREPLY[@]}" >&2
+        exit 1
+      fi
     done
-    echo "$best"' _ "$repo/completion/nvlabelkit.bash.in" "$command" "$option"
+    echo "$best"' _ "$completion" "$command" "$option" "${last:0:4}"
 }
 echo
 for pair in "nvlabelconf_kl6112a -media" "nvsizetoollpr_kl6112a -d"; do
   read -r command option <<<"$pair"
-  ms="$(complete_ms "$command" "$option")"
-  printf 'completing %s %s at 10k labels: %s ms\n' "$command" "$option" "$ms"
+  ms="$(complete_ms "$command" "$option")" || fail "completing $command $option failed"
+  printf 'completing %s %s at %s labels: %s ms\n' "$command" "$option" "$big" "$ms"
+  ((quick)) && continue
   [ "$ms" -le 100 ] || { echo "MISSED: completion of $option over 100 ms" >&2; missed=1; }
 done
+
+# The spooler: the real nvsizetoolcups in a copy of the sample tree, a
+# private print server with the sample queue "labels", and a copy of the PPD
+# the server keeps for the queue, which lpadmin hands back unchanged.
+cp -R examples/tree "$work/spool-root"
+mkdir -p "$work/spool-root/kl6112a/lpd"
+ln -s "$repo/build-bench/sizetool/nvsizetoolcups" "$work/spool-root/kl6112a/lpd/nvsizetoolcups"
+server="$(scripts/private-cupsd.sh start "$work/cupsd" examples/ppd/labels.ppd)" ||
+  fail "the private print server did not start"
+queue_ppd="$work/cupsd/ppd/labels.ppd"
+cp "$queue_ppd" "$work/labels.ppd"
+export CUPS_SERVER="$server" HOME="$work" NV_TAVRIX_ROOT="$work/spool-root" PATH="$work/bin:$PATH"
+
+# Runs the command once and appends its wall time in microseconds to the
+# array named first.
+timed() {
+  local -n into=$1
+  shift
+  local start end status=0
+  start=${EPOCHREALTIME/./}
+  "$@" >"$work/out" 2>"$work/err" || status=$?
+  end=${EPOCHREALTIME/./}
+  if ((status != 0)); then
+    echo "bench: '$*' ended with status $status; its output:" >&2
+    cat "$work/out" "$work/err" >&2
+    exit 1
+  fi
+  into+=($((end - start)))
+}
+
+# Every run does real work: each addition adds a label the queue does not
+# have, the deletion takes it away again, and lpadmin replaces the PPD.
+adds=()
+deletes=()
+lpadmins=()
+for ((i = 1; i <= runs; i++)); do
+  timed adds nvsizetoollpr_kl6112a -P labels -n "Bench $i" -w 40 -h 30 -g 3 -S 1
+  grep -qF "/Bench $i:" "$queue_ppd" || fail "after adding 'Bench $i' the queue has no such page size"
+  timed deletes nvsizetoollpr_kl6112a -P labels -d "Bench $i"
+  ! grep -qF "/Bench $i:" "$queue_ppd" || fail "after deleting 'Bench $i' the queue still has it"
+  timed lpadmins lpadmin -p labels -P "$work/labels.ppd"
+done
+
+median_ms() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
+}
+
+add_ms="$(median_ms "${adds[@]}")"
+delete_ms="$(median_ms "${deletes[@]}")"
+lpadmin_ms="$(median_ms "${lpadmins[@]}")"
+ratio() { awk -v a="$1" -v b="$lpadmin_ms" 'BEGIN { printf "%.2f", a / b }'; }
+add_ratio="$(ratio "$add_ms")"
+delete_ratio="$(ratio "$delete_ms")"
+echo
+if ((runs == 1)); then
+  echo "Wall time against a private print server, one run of each:"
+else
+  echo "Wall time against a private print server, median of $runs runs of each:"
+fi
+echo
+printf '| run | median ms | / lpadmin |\n|---|---|---|\n'
+printf '| label addition | %s | %s |\n' "$add_ms" "$add_ratio"
+printf '| label deletion | %s | %s |\n' "$delete_ms" "$delete_ratio"
+printf '| lpadmin -p labels -P (the same PPD) | %s | 1.00 |\n' "$lpadmin_ms"
+if ((!quick)); then
+  awk -v r="$add_ratio" 'BEGIN { exit !(r > 2) }' &&
+    { echo "MISSED: label addition over 2 times lpadmin" >&2; missed=1; }
+  awk -v r="$delete_ratio" 'BEGIN { exit !(r > 2) }' &&
+    { echo "MISSED: label deletion over 2 times lpadmin" >&2; missed=1; }
+fi
 exit "$missed"
