@@ -9,6 +9,7 @@
 #include "hex_digit.h"
 #include "label_request.h"
 #include "line_io.h"
+#include "ppd_translation.h"
 
 namespace {
 
@@ -21,6 +22,17 @@ int ReadHex(const char* text, int count) {
     value = value * 16 + digit;
   }
   return value;
+}
+
+// The name of a page size entry. A translation string (its end marked by
+// the colon) is decoded as the spooler side writes it: hexadecimal
+// substrings, in the file's encoding. Else the name is the characters that
+// the identifier's length field counts.
+std::string EntryName(const char* entry, int name_length, PpdEncoding encoding) {
+  const char* name = entry + kLabelIdLength + 1;
+  const char* colon = name[name_length] == ':' ? name + name_length : std::strchr(name, ':');
+  if (colon == nullptr) return std::string(name, static_cast<size_t>(name_length));
+  return NameFromEncoding(DecodeTranslation(std::string(name, colon)), encoding);
 }
 
 void WriteText(const std::string& text, FILE* out) {
@@ -42,7 +54,15 @@ int List_Label(const char* path) {
   int listed = 0;
   char line[kPaperTextSize];
   int count;
+  PpdEncoding encoding = EncodingNamed("");
+  const std::string declaration = "*LanguageEncoding:";
   while ((count = fread_line_string(line, sizeof line, in)) > 0) {
+    if (std::strncmp(line, declaration.c_str(), declaration.size()) == 0) {
+      std::string value = line + declaration.size();
+      value.erase(0, value.find_first_not_of(" \t"));
+      value.erase(value.find_last_not_of(" \t\r\n") + 1);
+      encoding = EncodingNamed(value);
+    }
     if (count < 9 || std::memcmp(line, "*PageSize", 9) != 0) continue;
     const char* entry = std::strstr(line, "NvL");
     if (entry == nullptr) continue;
@@ -52,8 +72,7 @@ int List_Label(const char* path) {
     int width = ReadHex(entry + 5, 2);
     int length = ReadHex(entry + 7, 3);
     if (width < 0 || length < 0) continue;
-    WriteText(std::string(entry + kLabelIdLength + 1, static_cast<size_t>(name_length)) + "\n",
-              out);
+    WriteText(EntryName(entry, name_length, encoding) + "\n", out);
     WriteText(std::to_string(width) + "\n", out);
     WriteText(std::to_string(length) + "\n", out);
     ++listed;

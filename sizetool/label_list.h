@@ -6,7 +6,8 @@
 #include <cstdio>
 
 // Writes name, width and length (one line each) of every "*PageSize" line
-// with a custom label identifier of the file at path to "<path>.list".
+// with a custom label identifier of the file at path to "<path>.list". A
+// name written as a translation string is read back as UTF-8.
 // Returns the number of labels listed, or -1 when the file cannot be read
 // or the list cannot be written.
 int List_Label(const char* path);

@@ -1,9 +1,18 @@
 // The paper size tool with the real nvsizetoolcups against a private print
 // server: custom labels appear among the queue's page sizes and go again.
+// libcups' PPD reader is marked deprecated, but it is what print dialogs and
+// filters still read a queue's page sizes with: the test reads them alike.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "private_cupsd.h"
 #include "sizetool_fixture.h"
@@ -96,9 +105,63 @@ class SizeSpoolerTest : public SizeToolTest {
     return {};
   }
 
+  // Makes another queue on the server, from the PPD text.
+  void MakeQueue(const std::string& queue, const std::string& ppd) const {
+    tree.Write(queue + ".ppd", ppd);
+    Args args = {"lpadmin", "-p", queue, "-E", "-v", "file:///dev/null"};
+    if (!ppd.empty()) args.insert(args.end(), {"-P", tree.Path(queue + ".ppd")});
+    RunResult made = RunProgram("/usr/sbin/lpadmin", args, ServerEnv());
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+
+  // A page size of a queue as libcups reads the PPD the server hands out.
+  struct ReadSize {
+    bool found = false;
+    std::string text;  // the choice's text, UTF-8
+    float width = 0, length = 0, left = 0, bottom = 0, right = 0, top = 0;
+  };
+  ReadSize ReadPageSize(const std::string& queue, const std::string& keyword) const {
+    ReadSize read;
+    tree.Write("read.ppd", cupsd->FetchPpd(queue));
+    ppd_file_t* ppd = ppdOpenFile(tree.Path("read.ppd").c_str());
+    EXPECT_NE(ppd, nullptr) << "libcups cannot read the queue's PPD";
+    if (ppd == nullptr) return read;
+    ppd_size_t* size = ppdPageSize(ppd, keyword.c_str());
+    ppd_choice_t* choice = ppdFindChoice(ppdFindOption(ppd, "PageSize"), keyword.c_str());
+    if (size != nullptr && choice != nullptr) {
+      read = {true,        choice->text, size->width, size->length,
+              size->left,  size->bottom, size->right, size->top};
+    }
+    ppdClose(ppd);
+    return read;
+  }
+
+  // Status and report of cupstestppd on the queue's PPD as it is now.
+  RunResult TestPpd(const std::string& queue) const {
+    tree.Write("tested.ppd", cupsd->FetchPpd(queue));
+    return RunProgram("/usr/bin/cupstestppd", {"cupstestppd", tree.Path("tested.ppd")});
+  }
+
+  // The queue's own options, as `lpoptions -p queue` lists them.
+  std::string QueueOptions(const std::string& queue) const {
+    RunResult listed = RunProgram("/usr/bin/lpoptions", {"lpoptions", "-p", queue}, ServerEnv());
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    return listed.out;
+  }
+
   std::unique_ptr<PrivateCupsd> cupsd;
   std::string original;  // the queue's PPD before the test
 };
+
+// Millimetres as a command line gives them.
+std::string Mm(double mm) {
+  std::ostringstream text;
+  text << mm;
+  return text.str();
+}
+
+// Points for millimetres, as PPD readers get them.
+double Points(double mm) { return mm / 25.4 * 72; }
 
 TEST_F(SizeSpoolerTest, AddedLabelIsAPageSizeWithTheDriversFigures) {
   Add({"-P", "labels", "-n", "Ship It", "-w", "30.5", "-h", "40.25", "-g", "3", "-t", "3", "-b",
@@ -111,16 +174,180 @@ TEST_F(SizeSpoolerTest, AddedLabelIsAPageSizeWithTheDriversFigures) {
   const std::vector<std::string> size = DriverFigures(DimensionFile(), id);
   const std::vector<std::string> area = DriverFigures(ImagingFile(), id);
   ASSERT_EQ(size, (std::vector<std::string>{"86.46", "114.09"}));
+  // The driver's own order: left, top, right edge, far edge.
   ASSERT_EQ(area, (std::vector<std::string>{"4.25", "8.50", "82.91", "108.43"}));
   const std::string page = "\"<</PageSize[" + size[0] + " " + size[1] +
                            "]/ImagingBBox null>>setpagedevice\"";
-  EXPECT_EQ(PpdLinesWith(id),
-            (std::vector<std::string>{
-                "*PageSize " + id + "/Ship It: " + page,
-                "*PageRegion " + id + "/Ship It: " + page,
-                "*ImageableArea " + id + "/Ship It: \"" + area[0] + " " + area[1] + " " + area[2] +
-                    " " + area[3] + "\"",
-                "*PaperDimension " + id + "/Ship It: \"" + size[0] + " " + size[1] + "\""}));
+  // The PPD's order: from the bottom-left corner, so the bottom margin
+  // (2 mm) comes second and the top one (3 mm) takes off the upper edge.
+  const std::vector<std::string> lines = PpdLinesWith(id);
+  const std::vector<std::string> entries(lines.begin(), lines.begin() + std::min<size_t>(4, lines.size()));
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "*PageSize " + id + "/Ship It: " + page,
+                         "*PageRegion " + id + "/Ship It: " + page,
+                         "*ImageableArea " + id + "/Ship It: \"4.25 5.67 82.91 105.59\"",
+                         "*PaperDimension " + id + "/Ship It: \"" + size[0] + " " + size[1] + "\""}));
+}
+
+TEST_F(SizeSpoolerTest, PpdReadersGetTheFourMarginsRight) {
+  struct Case {
+    double width, length, top, bottom, left, right;
+  } cases[] = {
+      {30.5, 40.25, 3, 2, 1.5, 1.25},
+      {62, 100, 1.5, 1.5, 3, 3},
+      {40, 30, 0, 5, 3, 4.5},
+      {50.8, 25.4, 6.35, 0, 0, 12.7},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "M " + Mm(c.width) + "x" + Mm(c.length);
+    SCOPED_TRACE(name);
+    Add({"-P", "labels", "-n", name, "-w", Mm(c.width), "-h",
+         Mm(c.length), "-t", Mm(c.top), "-b", Mm(c.bottom),
+         "-l", Mm(c.left), "-r", Mm(c.right), "-S", "1"});
+    const ReadSize read = ReadPageSize("labels", IdOf(name));
+    ASSERT_TRUE(read.found);
+    // Two decimals in the PPD, single precision in libcups.
+    const double near = 0.006;
+    EXPECT_NEAR(read.width, Points(c.width), near);
+    EXPECT_NEAR(read.length, Points(c.length), near);
+    EXPECT_NEAR(read.left, Points(c.left), near);
+    EXPECT_NEAR(read.bottom, Points(c.bottom), near);
+    // These two are differences of two rounded figures.
+    EXPECT_NEAR(read.width - read.right, Points(c.right), 2 * near);
+    EXPECT_NEAR(read.length - read.top, Points(c.top), 2 * near);
+  }
+}
+
+// Names in the queue's PPD encoding: libcups gives back the name, with "?"
+// for a character the encoding cannot hold; addition and deletion leave
+// the PPD as it was.
+TEST_F(SizeSpoolerTest, NamesReachPpdReadersInThePpdsEncoding) {
+  std::string utf8 = original;
+  const std::string latin1 = "*LanguageEncoding: ISOLatin1";
+  ASSERT_NE(utf8.find(latin1), std::string::npos);
+  utf8.replace(utf8.find(latin1), latin1.size(), "*LanguageEncoding: UTF-8");
+  MakeQueue("utf8", utf8);
+  const std::string utf8_original = cupsd->FetchPpd("utf8");
+
+  const std::string etiquette = "\xC3\x89tiquette gr\xC3\xBCn";
+  const std::string euro = "Box \xE2\x82\xAC" "5";
+  struct Case {
+    std::string queue, name, text;
+  } cases[] = {
+      {"labels", etiquette, etiquette},
+      {"utf8", etiquette, etiquette},
+      {"labels", euro, "Box ?5"},
+      {"utf8", euro, euro},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue + ": " + c.name);
+    Add({"-P", c.queue, "-n", c.name, "-w", "40", "-h", "30", "-S", "1"});
+    const ReadSize read = ReadPageSize(c.queue, IdOf(c.name));
+    ASSERT_TRUE(read.found);
+    EXPECT_EQ(read.text, c.text);
+    RunResult removed = RunTool({"-P", c.queue, "-d", c.name});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.err, "");
+  }
+  EXPECT_EQ(cupsd->FetchPpd("labels"), original);
+  EXPECT_EQ(cupsd->FetchPpd("utf8"), utf8_original);
+}
+
+TEST_F(SizeSpoolerTest, MarginConstraintsComeAndGoAndThePpdStaysValid) {
+  RunResult tested = TestPpd("labels");
+  ASSERT_EQ(tested.status, 0) << tested.out;
+  Add({"-P", "labels", "-n", "Short", "-w", "40", "-h", "30", "-S", "1"});
+  const std::string id = IdOf("Short");
+  // A 30 mm label allows margins below 15 mm only.
+  std::vector<std::string> expected;
+  for (int margin = 15; margin <= 30; ++margin) {
+    expected.push_back("*UIConstraints:\t*NvMargin " + std::to_string(margin) + "\t*PageSize " + id);
+  }
+  EXPECT_EQ(PpdLinesWith("*UIConstraints:"), expected);
+  tested = TestPpd("labels");
+  EXPECT_EQ(tested.status, 0) << tested.out;
+
+  RunResult removed = RunTool({"-P", "labels", "-d", "Short"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(PpdLinesWith("*UIConstraints:"), std::vector<std::string>{});
+  tested = TestPpd("labels");
+  EXPECT_EQ(tested.status, 0) << tested.out;
+  EXPECT_EQ(cupsd->FetchPpd("labels"), original);
+}
+
+// A queue without a PPD has no page size: a deletion goes through to the
+// driver's files, an addition fails as before.
+TEST_F(SizeSpoolerTest, QueueWithoutAPpd) {
+  MakeQueue("raw", "");
+  RunResult removed = RunTool({"-P", "raw", "-d", "Other"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.err, "");
+  EXPECT_EQ(IdOf("Other"), "");
+
+  const Snapshot before = TakeData();
+  RunResult added = RunTool({"-P", "raw", "-n", "Tag", "-w", "40", "-h", "30"});
+  EXPECT_EQ(added.status, 255);
+  EXPECT_EQ(added.err, "nvsizetoolcups: queue 'raw': the queue has no PPD (a driverless queue?)\n" +
+                           FailureLine(true, "Tag", tree.Path(SiblingFile()) + " ended with status 1"));
+  ExpectSame(before);
+}
+
+// A server that takes the connection and never answers: the program gives
+// up after its bound and says so.
+TEST_F(SizeSpoolerTest, ServerThatNeverAnswers) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+  Args argv = {"nvsizetoolcups", "-P", "labels", "-d", "Other", "-show", "1"};
+  std::map<std::string, std::string> env = ServerEnv();
+  env["CUPS_SERVER"] = server;
+  RunResult result = RunProgram(NVSIZETOOLCUPS_PATH, argv, env);
+  close(listener);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "nvsizetoolcups: queue 'labels': the CUPS server " + server + " did not answer within 30 s\n");
+}
+
+// Two models add labels to one queue at the same moment, many times: the
+// queue keeps every one of them.
+TEST_F(SizeSpoolerTest, TwoModelsAddingToOneQueueAtOnceLoseNothing) {
+  const std::string first = model;
+  model = "kl6122ax";
+  WriteStandardFiles();
+  InstallSibling(NVSIZETOOLCUPS_PATH);
+  const std::string second = model;
+  model = first;
+
+  const int pairs = 12;
+  for (int i = 0; i < pairs; ++i) {
+    std::vector<RunResult> results(2);
+    std::thread other([&] {
+      results[1] = RunAs("nvsizetoollpr_" + second,
+                         {"-P", "labels", "-n", "B" + std::to_string(i), "-w", "40", "-h", "30"},
+                         ServerEnv());
+    });
+    results[0] = RunTool({"-P", "labels", "-n", "A" + std::to_string(i), "-w", "40", "-h", "30"});
+    other.join();
+    for (const RunResult& result : results) EXPECT_EQ(result.status, 0) << result.err;
+  }
+  const std::string ppd = cupsd->FetchPpd("labels");
+  int entries = 0;
+  for (const std::string& line : Lines(ppd)) {
+    if (line.rfind("*PageSize NvL", 0) == 0) ++entries;
+  }
+  EXPECT_EQ(entries, 2 * pairs);
+  for (int i = 0; i < pairs; ++i) {
+    EXPECT_NE(ppd.find("/A" + std::to_string(i) + ": "), std::string::npos) << i;
+    EXPECT_NE(ppd.find("/B" + std::to_string(i) + ": "), std::string::npos) << i;
+  }
 }
 
 TEST_F(SizeSpoolerTest, SameNameAgainReplacesTheEntries) {
@@ -130,7 +357,7 @@ TEST_F(SizeSpoolerTest, SameNameAgainReplacesTheEntries) {
   const std::string second = IdOf("Tag");
   ASSERT_NE(first, second);
   EXPECT_EQ(PpdLinesWith(first), std::vector<std::string>{});
-  EXPECT_EQ(PpdLinesWith(second).size(), 4u);
+  EXPECT_EQ(PpdLinesWith(second + "/").size(), 4u);
   EXPECT_EQ(PpdLinesWith("/Tag:").size(), 4u);
   EXPECT_EQ(PpdLinesWith("/Tag:")[3], "*PaperDimension " + second + "/Tag: \"141.73 85.04\"");
 }
@@ -141,21 +368,27 @@ TEST_F(SizeSpoolerTest, DeletionRemovesTheLabelAndResetsADefaultThatWasIt) {
   const std::string tag = IdOf("Tag");
   // The administrator makes the label the queue's default.
   RunResult admin = RunProgram("/usr/sbin/lpadmin", {"lpadmin", "-p", "labels", "-o",
-                                                     "PageSize=" + tag},
+                                                     "PageSize=" + tag, "-o",
+                                                     "media-default=" + tag},
                                ServerEnv());
   ASSERT_EQ(admin.status, 0) << admin.err;
   ASSERT_EQ(PpdLinesWith("*DefaultPageSize:"), std::vector<std::string>{"*DefaultPageSize: " + tag});
   EXPECT_NE(std::find(PageSizeChoices().begin(), PageSizeChoices().end(), "*" + tag),
             PageSizeChoices().end());
 
+  ASSERT_NE(QueueOptions("labels").find("media=" + tag), std::string::npos);
+
   RunResult result = RunTool({"-P", "labels", "-d", "Tag"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(PpdLinesWith(tag), std::vector<std::string>{});
+  // The server's own default, sent with every job that names no size, is
+  // gone with the label.
+  EXPECT_EQ(QueueOptions("labels").find(tag), std::string::npos) << QueueOptions("labels");
   EXPECT_EQ(PpdLinesWith("*DefaultPageSize:"), std::vector<std::string>{"*DefaultPageSize: 80X1"});
   std::vector<std::string> choices = PageSizeChoices();
   EXPECT_NE(std::find(choices.begin(), choices.end(), "*80X1"), choices.end());
-  EXPECT_EQ(PpdLinesWith(IdOf("Keep")).size(), 4u);
+  EXPECT_EQ(PpdLinesWith(IdOf("Keep") + "/").size(), 4u);
 
   // Deleting the other one leaves the PPD as it was.
   result = RunTool({"-P", "labels", "-d", "Keep"});
@@ -171,7 +404,7 @@ TEST_F(SizeSpoolerTest, NamesWithAnyBytesComeAndGo) {
       {"Box 100 x 150", "Box 100 x 150"},
       {"say \"hi\" 'you'", "say \"hi\" 'you'"},
       {"ratio 2:1", "ratio 2<3A>1"},
-      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr<C3BCC39F>e"},
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr<FCDF>e"},  // in the PPD's Latin-1
       {"<b>;$x", "<3C>b<3E>;$x"},
   };
   for (const Case& c : cases) {
@@ -199,9 +432,9 @@ TEST_F(SizeSpoolerTest, FiftyLabelsInARowSurviveARestart) {
   for (int i = 0; i < 50; ++i) {
     const std::string id = IdOf("Label " + std::to_string(i));
     EXPECT_EQ(listed.count(id), 1u) << id;
-    EXPECT_EQ(PpdLinesWith(id).size(), 4u) << id;
+    EXPECT_EQ(PpdLinesWith(id + "/").size(), 4u) << id;
   }
-  EXPECT_EQ(PpdLinesWith("NvL").size(), 200u);
+  EXPECT_EQ(PpdLinesWith("/Label ").size(), 200u);
 }
 
 // A failure of the spooler side: one line naming the queue and the reason,

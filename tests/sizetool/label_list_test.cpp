@@ -43,6 +43,23 @@ TEST_F(ListLabelTest, ListsNameWidthAndLengthOfEveryCustomPageSize) {
             "Wider\n255\n1024\n");
 }
 
+TEST_F(ListLabelTest, NamesAreReadBackAsThePpdWritesThem) {
+  // Hexadecimal substrings decoded, the file's encoding read as UTF-8; a
+  // name written as it is may hold a colon.
+  const std::string entries =
+      "*PageSize NvL033E06400000/a<3A>b: \"\"\n"
+      "*PageSize NvL103E06400000/<C9>tiquette gr<FC>n: \"\"\n"
+      "*PageSize NvL033E06400000/a:b: \"\"\n";
+  tree.Write("latin1.ppd", "*PPD-Adobe: \"4.3\"\n*LanguageEncoding: ISOLatin1\n" + entries);
+  EXPECT_EQ(List("latin1.ppd"), 3);
+  EXPECT_EQ(tree.Read("latin1.ppd.list"),
+            "a:b\n62\n100\n\xC3\x89tiquette gr\xC3\xBCn\n62\n100\na:b\n62\n100\n");
+  tree.Write("utf8.ppd", "*PPD-Adobe: \"4.3\"\n*LanguageEncoding: UTF-8\n"
+                         "*PageSize NvL103E06400000/<C389>tiquette gr<C3BC>n: \"\"\n");
+  EXPECT_EQ(List("utf8.ppd"), 1);
+  EXPECT_EQ(tree.Read("utf8.ppd.list"), "\xC3\x89tiquette gr\xC3\xBCn\n62\n100\n");
+}
+
 TEST_F(ListLabelTest, EachCallWritesTheListAnew) {
   tree.Write("labels.ppd", "*PageSize NvL083E06471A2B/Shipping:\n");
   tree.Write("labels.ppd.list", "stale\nlines\nof\nan\nearlier\nlist\n");
