@@ -202,7 +202,11 @@ bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
 
 std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::string& name) {
   const std::vector<PpdStatement> statements = ReadStatements(SplitLines(ppd));
-  const std::string written = NameInEncoding(name, EncodingOf(statements));
+  const PpdEncoding encoding = EncodingOf(statements);
+  const std::string written = NameInEncoding(name, encoding);
+  // A name the encoding cannot hold reads like others ("?" in place of
+  // what it lost): it tells no label apart.
+  if (NameFromEncoding(written, encoding) != name) return {};
   std::set<std::string> keywords;
   for (const PpdStatement& s : statements) {
     if (IsSizeKeyword(s.main) && IsLabelIdentifier(s.option) &&

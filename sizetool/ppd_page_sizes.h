@@ -38,7 +38,8 @@ bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label);
 
 // The keywords of the custom labels shown under name (keyword of the
 // identifier's shape, translation text equal to the name as the PPD's
-// encoding writes it); the PPD's own sizes are never among them.
+// encoding writes it); the PPD's own sizes are never among them. None for a
+// name the encoding cannot hold, which would match names it does not mean.
 std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::string& name);
 
 // Removes every page size entry of the keywords and every *UIConstraints

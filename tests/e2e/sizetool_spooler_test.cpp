@@ -253,6 +253,20 @@ TEST_F(SizeSpoolerTest, NamesReachPpdReadersInThePpdsEncoding) {
   EXPECT_EQ(cupsd->FetchPpd("utf8"), utf8_original);
 }
 
+// Two names that the Latin-1 PPD shows alike: a deletion takes the label
+// the driver means, found by its identifier, and leaves the other.
+TEST_F(SizeSpoolerTest, DeletionFindsTheLabelByItsIdentifier) {
+  const std::string euro = "Box \xE2\x82\xAC" "5", rouble = "Box \xE2\x82\xBD" "5";
+  Add({"-P", "labels", "-n", euro, "-w", "40", "-h", "30", "-S", "1"});
+  Add({"-P", "labels", "-n", rouble, "-w", "40", "-h", "30", "-S", "1"});
+  const std::string kept = IdOf(rouble);
+  EXPECT_EQ(PpdLinesWith("/Box ?5: ").size(), 8u);
+  RunResult removed = RunTool({"-P", "labels", "-d", euro});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(PpdLinesWith("/Box ?5: ").size(), 4u);
+  EXPECT_EQ(PpdLinesWith(kept + "/Box ?5: ").size(), 4u);
+}
+
 TEST_F(SizeSpoolerTest, MarginConstraintsComeAndGoAndThePpdStaysValid) {
   RunResult tested = TestPpd("labels");
   ASSERT_EQ(tested.status, 0) << tested.out;

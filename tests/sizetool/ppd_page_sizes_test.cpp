@@ -237,6 +237,10 @@ TEST(PpdPageSizesTest, RemovalMatchesTheDecodedNameInThePpdsEncoding) {
   std::string ppd = WithLabel(kPpd, "NvL063C064A1B2C", "a<3A>b <E9>");
   EXPECT_EQ(RemoveNamed(ppd, "a:b \xC3\xA9"), 1);
   EXPECT_EQ(ppd, kPpd);
+  // A name the PPD cannot hold matches nothing: "?" stands for any loss.
+  ppd = WithLabel(kPpd, "NvL063C064A1B2C", "Box ?5");
+  EXPECT_EQ(LabelKeywordsNamed(ppd, "Box ?5"), std::set<std::string>{"NvL063C064A1B2C"});
+  EXPECT_EQ(LabelKeywordsNamed(ppd, "Box \xE2\x82\xAC" "5"), std::set<std::string>{});
   // A label removed by its identifier goes whatever its name.
   ppd = WithLabel(kPpd, "NvL063C064A1B2C", "??");
   EXPECT_TRUE(RemoveLabelPageSizes(ppd, {"NvL063C064A1B2C"}));
