@@ -1,0 +1,100 @@
+// A change of a queue's PPD against a private print server, with another
+// writer changing the PPD between the tool's fetch and its hand-back.
+#include "queue_change.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "ppd_page_sizes.h"
+#include "private_cupsd.h"
+#include "run_program.h"
+#include "temp_tree.h"
+
+namespace {
+
+class QueueChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+    cupsd = std::make_unique<PrivateCupsd>(LABELS_PPD_PATH);
+    ASSERT_TRUE(cupsd->Started()) << cupsd->Error();
+    cupsSetServer(cupsd->Server().c_str());
+    label.keyword = "NvL053C064A1B2C";
+    label.name = "Other";
+    label.width = "170.08";
+    label.length = "283.46";
+    label.area = {"4.25", "4.25", "165.83", "279.21"};
+    label.length_mm = 100;
+    change.apply = [this](std::string& ppd) {
+      ppd = AddLabelPageSize(ppd, label);
+      return true;
+    };
+    change.holds = [this](const std::string& ppd) { return HasLabelPageSize(ppd, label); };
+  }
+
+  // Another program replaces the queue's PPD with its current one and a
+  // comment line added, as "lpadmin -p labels -P file" does.
+  void ChangeBehindTheToolsBack(const std::string& comment) const {
+    tree.Write("other.ppd", cupsd->FetchPpd("labels") + "*% " + comment + "\n");
+    RunResult changed =
+        RunProgram("/usr/sbin/lpadmin", {"lpadmin", "-p", "labels", "-P", tree.Path("other.ppd")},
+                   {{"CUPS_SERVER", cupsd->Server()}});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+  }
+
+  TempTree tree;
+  std::unique_ptr<PrivateCupsd> cupsd;
+  LabelPageSize label;
+  PpdChange change;
+};
+
+TEST_F(QueueChangeTest, AChangeByAnotherWriterIsKeptAndTheChangeMadeOnIt) {
+  CupsQueue queue("labels");
+  ASSERT_TRUE(queue.Open().ok());
+  int calls = 0;
+  QueueStatus status = ChangeQueuePpd(queue, change, [&] {
+    if (calls++ == 0) ChangeBehindTheToolsBack("changed by another writer");
+  });
+  EXPECT_TRUE(status.ok()) << status.reason;
+  EXPECT_EQ(calls, 2);
+  const std::string ppd = cupsd->FetchPpd("labels");
+  EXPECT_TRUE(HasLabelPageSize(ppd, label));
+  EXPECT_NE(ppd.find("*% changed by another writer\n"), std::string::npos);
+}
+
+// Another writer that got in right after the hand-back: the PPD fetched
+// again lacks the change (here: is taken to), and the change is made anew.
+TEST_F(QueueChangeTest, AChangeMissingAfterTheHandBackIsMadeAgain) {
+  CupsQueue queue("labels");
+  ASSERT_TRUE(queue.Open().ok());
+  int applied = 0, checked = 0;
+  PpdChange counted;
+  counted.apply = [&](std::string& ppd) { return ++applied, change.apply(ppd); };
+  counted.holds = [&](const std::string& ppd) { return ++checked > 1 && change.holds(ppd); };
+  QueueStatus status = ChangeQueuePpd(queue, counted);
+  EXPECT_TRUE(status.ok()) << status.reason;
+  EXPECT_EQ(applied, 2);
+  EXPECT_EQ(checked, 2);
+  EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("labels"), label));
+}
+
+TEST_F(QueueChangeTest, APpdThatKeepsChangingIsGivenUpOnUntouched) {
+  CupsQueue queue("labels");
+  ASSERT_TRUE(queue.Open().ok());
+  int calls = 0;
+  QueueStatus status = ChangeQueuePpd(queue, change, [&] {
+    ChangeBehindTheToolsBack("change " + std::to_string(++calls));
+  });
+  EXPECT_EQ(status.code, QueueStatus::kFailed);
+  EXPECT_EQ(status.reason, "another program kept changing the queue's PPD; gave up after 3 attempts");
+  EXPECT_EQ(calls, kPpdChangeAttempts);
+  const std::string ppd = cupsd->FetchPpd("labels");
+  EXPECT_FALSE(HasLabelPageSize(ppd, label));
+  EXPECT_NE(ppd.find("*% change 3\n"), std::string::npos);
+}
+
+}  // namespace
