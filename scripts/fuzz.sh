@@ -18,7 +18,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 targets=(fuzz_rcfile fuzz_funcfile fuzz_isitemhit fuzz_paper_lines fuzz_labelconf_cli
-         fuzz_sizetool_cli)
+         fuzz_sizetool_cli fuzz_ppd_page_sizes)
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DNV_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null

@@ -158,6 +158,13 @@ LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageS
   return result;
 }
 
+
+// Where added lines may go at the latest: before a last statement whose
+// quoted value never closes, which would take in whatever follows it.
+size_t InsertionLimit(const std::vector<PpdStatement>& statements, size_t line_count) {
+  return !statements.empty() && statements.back().unclosed ? statements.back().first : line_count;
+}
+
 }  // namespace
 
 bool IsLabelIdentifier(const std::string& keyword) {
@@ -174,11 +181,15 @@ std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label)
   if (!lines.empty() && lines.back().back() != '\n') lines.back() += eol;
   const LabelLines added = LinesOf(ReadStatements(lines), label);
   for (const auto& [main, line] : added.entries) {
-    const size_t at = EntryInsertionPoint(ReadStatements(lines), lines.size(), main);
+    const std::vector<PpdStatement> statements = ReadStatements(lines);
+    const size_t at = std::min(EntryInsertionPoint(statements, lines.size(), main),
+                               InsertionLimit(statements, lines.size()));
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line + eol);
   }
   if (!added.constraints.empty()) {
-    size_t at = ConstraintInsertionPoint(ReadStatements(lines), lines.size());
+    const std::vector<PpdStatement> statements = ReadStatements(lines);
+    size_t at = std::min(ConstraintInsertionPoint(statements, lines.size()),
+                         InsertionLimit(statements, lines.size()));
     for (const std::string& line : added.constraints) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at++), line + eol);
     }

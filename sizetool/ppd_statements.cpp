@@ -26,6 +26,7 @@ PpdStatement ReadStatement(const std::vector<std::string>& lines, size_t i) {
   if (!s.value.empty() && s.value[0] == '"' && s.value.find('"', 1) == std::string::npos) {
     size_t j = i + 1;
     while (j < lines.size() && lines[j].find('"') == std::string::npos) ++j;
+    s.unclosed = j == lines.size();
     s.end = std::min(j + 1, lines.size());
     if (s.end < lines.size() && TrimBlanks(lines[s.end]) == "*End") ++s.end;
   }

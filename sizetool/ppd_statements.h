@@ -21,6 +21,7 @@ struct PpdStatement {
   std::string option;       // option keyword, before "/"
   std::string translation;  // raw translation text, between "/" and ":"
   std::string value;        // text after ":" on the first line, blanks trimmed
+  bool unclosed = false;    // a quoted value that no later line closes
 };
 
 // The statements in order. A quoted value that does not close on its first
