@@ -1,6 +1,7 @@
 #include "cups_queue.h"
 
-#include <cups/cups.h>
+#include "cups_api.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -66,18 +67,18 @@ bool IsDenied(ipp_status_t status) {
 // libcups' words for the last failure. For a failure of the connection it
 // gives the text of errno, which may be left at "no error": then the IPP
 // status's name says more.
-std::string LastError() {
-  const char* text = cupsLastErrorString();
+std::string LastError(const CupsApi& cups) {
+  const char* text = cups.cupsLastErrorString();
   if (text == nullptr || *text == '\0' || std::strcmp(text, std::strerror(0)) == 0) {
-    return ippErrorString(cupsLastError());
+    return cups.ippErrorString(cups.cupsLastError());
   }
   return text;
 }
 
-std::string ServerName() {
-  const char* server = cupsServer();
+std::string ServerName(const CupsApi& cups) {
+  const char* server = cups.cupsServer();
   if (server[0] == '/') return server;
-  return std::string(server) + ":" + std::to_string(ippPort());
+  return std::string(server) + ":" + std::to_string(cups.ippPort());
 }
 
 std::string PercentEncoded(const std::string& text) {
@@ -108,10 +109,10 @@ bool IsQueueName(const std::string& name) {
   return true;
 }
 
-CupsQueue::CupsQueue(const std::string& name) : name_(name), server_(ServerName()) {}
+CupsQueue::CupsQueue(const std::string& name) : name_(name) {}
 
 CupsQueue::~CupsQueue() {
-  if (http_ != nullptr) httpClose(http_);
+  if (http_ != nullptr) cups_->httpClose(http_);
 }
 
 QueueStatus CupsQueue::Failed(const std::string& reason) const {
@@ -130,34 +131,38 @@ int CupsQueue::OnTimeout(http_t*, void* queue) {
 
 QueueStatus CupsQueue::Open() {
   if (!IsQueueName(name_)) return {QueueStatus::kUnknownQueue, "not a queue name CUPS allows"};
+  std::string error;
+  cups_ = LoadCupsApi(error);
+  if (cups_ == nullptr) return Failed(error);
+  server_ = ServerName(*cups_);
   // libcups gives no reliable reason for a failed connection (it says "Host
   // is down" for a refused one): name the server only.
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+  http_ = cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC, cups_->cupsEncryption(), 1,
                        kAnswerSeconds * 1000, nullptr);
   if (http_ == nullptr) {
     return Failed("cannot reach the CUPS server " + server_);
   }
-  httpSetTimeout(http_, kAnswerSeconds, OnTimeout, this);
+  cups_->httpSetTimeout(http_, kAnswerSeconds, OnTimeout, this);
   char uri[1024];
-  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+  if (cups_->httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                        "/printers/%s", name_.c_str()) != HTTP_URI_STATUS_OK) {
     return {QueueStatus::kUnknownQueue, "not a queue name CUPS allows"};
   }
   uri_ = uri;
 
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+  ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "printer-name");
-  ippDelete(cupsDoRequest(http_, request, "/"));
-  const ipp_status_t status = cupsLastError();
+  cups_->ippDelete(cups_->cupsDoRequest(http_, request, "/"));
+  const ipp_status_t status = cups_->cupsLastError();
   if (timed_out_) return Failed("");
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
     return {QueueStatus::kUnknownQueue, "the CUPS server " + server_ + " has no such queue"};
   }
-  if (IsDenied(status)) return Failed("not authorised to read the queue: " + LastError());
+  if (IsDenied(status)) return Failed("not authorised to read the queue: " + LastError(*cups_));
   if (status > IPP_STATUS_OK_CONFLICTING) {
-    return Failed("the CUPS server " + server_ + " did not answer: " + LastError());
+    return Failed("the CUPS server " + server_ + " did not answer: " + LastError(*cups_));
   }
   return {};
 }
@@ -166,7 +171,7 @@ QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
   MemoryFile copy;
   if (copy.fd() < 0) return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   const http_status_t status =
-      cupsGetFd(http_, ("/printers/" + PercentEncoded(name_) + ".ppd").c_str(), copy.fd());
+      cups_->cupsGetFd(http_, ("/printers/" + PercentEncoded(name_) + ".ppd").c_str(), copy.fd());
   if (timed_out_) return Failed("");
   if (status == HTTP_STATUS_NOT_FOUND) {
     return {QueueStatus::kNoPpd, "the queue has no PPD (a driverless queue?)"};
@@ -175,7 +180,7 @@ QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
     return Failed("not authorised to read the queue's PPD");
   }
   if (status != HTTP_STATUS_OK) {
-    return Failed(std::string("cannot fetch the queue's PPD: ") + httpStatus(status));
+    return Failed(std::string("cannot fetch the queue's PPD: ") + cups_->httpStatus(status));
   }
   if (!copy.Read(ppd)) {
     return Failed(std::string("cannot read the queue's PPD: ") + std::strerror(copy.error()));
@@ -189,54 +194,54 @@ QueueStatus CupsQueue::PutPpd(const std::string& ppd) {
   if (copy.fd() < 0 || !copy.Write(ppd)) {
     return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   }
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippDelete(cupsDoIORequest(http_, request, "/admin/", copy.fd(), -1));
-  const ipp_status_t status = cupsLastError();
+  ipp_t* request = cups_->ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cups_->cupsUser());
+  cups_->ippDelete(cups_->cupsDoIORequest(http_, request, "/admin/", copy.fd(), -1));
+  const ipp_status_t status = cups_->cupsLastError();
   if (timed_out_) return Failed("");
-  if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError());
+  if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
   if (status > IPP_STATUS_OK_CONFLICTING) {
-    return Failed("the PPD cannot be put back: " + LastError());
+    return Failed("the PPD cannot be put back: " + LastError(*cups_));
   }
   return {};
 }
 
 QueueStatus CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords) {
   static const char* const kDefaults[] = {"media-default", "PageSize-default"};
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+  ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
+  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                 kDefaults);
-  ipp_t* answer = cupsDoRequest(http_, request, "/");
-  if (timed_out_ || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-    ippDelete(answer);
-    return Failed("cannot read the queue's default options: " + LastError());
+  ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
+  if (timed_out_ || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    cups_->ippDelete(answer);
+    return Failed("cannot read the queue's default options: " + LastError(*cups_));
   }
   // The queue's own options come first; the PPD's defaults may follow
   // under the same names.
   ipp_t* change = nullptr;
   for (const char* name : kDefaults) {
-    ipp_attribute_t* attribute = ippFindAttribute(answer, name, IPP_TAG_ZERO);
-    const char* value = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+    ipp_attribute_t* attribute = cups_->ippFindAttribute(answer, name, IPP_TAG_ZERO);
+    const char* value = attribute != nullptr ? cups_->ippGetString(attribute, 0, nullptr) : nullptr;
     if (value == nullptr || keywords.count(value) == 0) continue;
     if (change == nullptr) {
-      change = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-      ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-      ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                   cupsUser());
+      change = cups_->ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+      cups_->ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
+      cups_->ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                   cups_->cupsUser());
     }
-    ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
+    cups_->ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
   }
-  ippDelete(answer);
+  cups_->ippDelete(answer);
   if (change == nullptr) return {};
-  ippDelete(cupsDoRequest(http_, change, "/admin/"));
-  const ipp_status_t status = cupsLastError();
+  cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
+  const ipp_status_t status = cups_->cupsLastError();
   if (timed_out_) return Failed("");
-  if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError());
+  if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
   if (status > IPP_STATUS_OK_CONFLICTING) {
-    return Failed("cannot clear the queue's default size: " + LastError());
+    return Failed("cannot clear the queue's default size: " + LastError(*cups_));
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 typedef struct _http_s http_t;
+struct CupsApi;
 
 // Outcome of a call: ok, or why not, worded for the user.
 struct QueueStatus {
@@ -28,8 +29,9 @@ class CupsQueue {
   CupsQueue(const CupsQueue&) = delete;
   CupsQueue& operator=(const CupsQueue&) = delete;
 
-  // Connects to the server and checks that it knows the queue
-  // (kUnknownQueue when it does not).
+  // Loads the CUPS client library, connects to the server and checks that
+  // it knows the queue (kUnknownQueue when it does not). The other calls
+  // need a successful Open.
   QueueStatus Open();
   // The queue's PPD as the server hands it out (kNoPpd when it has none).
   QueueStatus FetchPpd(std::string& ppd);
@@ -52,6 +54,7 @@ class CupsQueue {
   std::string name_;
   std::string server_;
   std::string uri_;
+  const CupsApi* cups_ = nullptr;
   http_t* http_ = nullptr;
   bool timed_out_ = false;
 };

@@ -41,6 +41,14 @@ std::string RemovedIdentifier() {
   return id != nullptr && IsLabelIdentifier(id) ? id : "";
 }
 
+// The paper size tool passes an empty identifier when the driver has no
+// label of that name (as before every addition of a new one): there is
+// nothing of the driver's to remove from the queue.
+bool NothingToRemove() {
+  const char* id = std::getenv(kLabelIdVariable);
+  return id != nullptr && *id == '\0';
+}
+
 QueueStatus Remove(CupsQueue& queue, const SpoolerRequest& request) {
   const std::string id = RemovedIdentifier();
   std::set<std::string> keywords;
@@ -91,6 +99,7 @@ int main(int argc, char** argv) {
                  "offset -specid id -show 1\n");
     return 2;
   }
+  if (!request.adding && NothingToRemove()) return 0;
   CupsQueue queue(request.queue);
   QueueStatus status = queue.Open();
   // A removal runs before every addition: a queue that CUPS does not know

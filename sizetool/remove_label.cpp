@@ -60,11 +60,12 @@ StageResult RemoveLabel(LabelRequest request, LabelGeometry) {
   char id[kLabelIdLength + 1] = "";
   const std::string func = FunctionFilePath(model);
   // The sibling removes the label by the identifier the driver knows it
-  // by, when there is one; a failure to read is reported after it ran.
+  // by, and knows there is none when the driver has no such label; a
+  // failure to read is reported after it ran.
   int found = Lookup(request, func, id);
   const int lookup_error = errno;
   std::vector<std::pair<std::string, std::string>> env;
-  if (found > 0) env.push_back({kLabelIdVariable, id});
+  if (found >= 0) env.push_back({kLabelIdVariable, found > 0 ? id : ""});
   StageResult sibling = RunSiblingTool(
       SiblingToolPath(model), {"-P", request.printer_name, "-d", request.label_name, "-show", "1"},
       env);

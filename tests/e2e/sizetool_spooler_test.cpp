@@ -489,6 +489,15 @@ TEST_F(SizeSpoolerTest, SpoolerFailuresLeaveTheDriverFilesAlone) {
   }
 }
 
+// A name the driver does not have: the queue has nothing of the driver's
+// to remove, so the removal does not even ask the server.
+TEST_F(SizeSpoolerTest, RemovalOfANameTheDriverLacksAsksNothingOfTheServer) {
+  cupsd->Stop();
+  RunResult result = RunTool({"-P", "labels", "-d", "never made"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "No custom label named 'never made'\n");
+}
+
 // A queue CUPS does not know holds no label: a removal of it, or of a name
 // the queue does not have, succeeds, and the whole round trip works.
 TEST_F(SizeSpoolerTest, RemovalsOfUnknownNamesAndQueuesSucceed) {
