@@ -11,15 +11,16 @@ bool Load(CupsApi& api, std::string& error) {
   void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* why = dlerror();
-    error = std::string("cannot load the CUPS client library: ") + (why != nullptr ? why : kLibrary);
+    error =
+        std::string("cannot load the CUPS client library: ") + (why != nullptr ? why : kLibrary);
     return false;
   }
   // Kept loaded until the process ends: the queue's connection uses it.
-#define NV_CUPS_LOAD(name)                                                       \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, #name));      \
-  if (api.name == nullptr) {                                                     \
+#define NV_CUPS_LOAD(name)                                                        \
+  api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, #name));         \
+  if (api.name == nullptr) {                                                      \
     error = std::string("the CUPS client library ") + kLibrary + " lacks " #name; \
-    return false;                                                                \
+    return false;                                                                 \
   }
   NV_CUPS_FUNCTIONS(NV_CUPS_LOAD)
 #undef NV_CUPS_LOAD

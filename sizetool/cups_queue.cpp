@@ -1,7 +1,5 @@
 #include "cups_queue.h"
 
-#include "cups_api.h"
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,13 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cups_api.h"
+
 namespace {
 
 // A file that lives only in memory: the private copy of a PPD never
 // touches a disk or a shared temporary directory.
 class MemoryFile {
  public:
-  MemoryFile() : fd_(memfd_create("nvsizetoolcups-ppd", MFD_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
+  MemoryFile()
+      : fd_(memfd_create("nvsizetoolcups-ppd", MFD_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
   ~MemoryFile() {
     if (fd_ >= 0) close(fd_);
   }
@@ -137,15 +138,15 @@ QueueStatus CupsQueue::Open() {
   server_ = ServerName(*cups_);
   // libcups gives no reliable reason for a failed connection (it says "Host
   // is down" for a refused one): name the server only.
-  http_ = cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC, cups_->cupsEncryption(), 1,
-                       kAnswerSeconds * 1000, nullptr);
+  http_ = cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC,
+                              cups_->cupsEncryption(), 1, kAnswerSeconds * 1000, nullptr);
   if (http_ == nullptr) {
     return Failed("cannot reach the CUPS server " + server_);
   }
   cups_->httpSetTimeout(http_, kAnswerSeconds, OnTimeout, this);
   char uri[1024];
   if (cups_->httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                       "/printers/%s", name_.c_str()) != HTTP_URI_STATUS_OK) {
+                              "/printers/%s", name_.c_str()) != HTTP_URI_STATUS_OK) {
     return {QueueStatus::kUnknownQueue, "not a queue name CUPS allows"};
   }
   uri_ = uri;
@@ -153,7 +154,7 @@ QueueStatus CupsQueue::Open() {
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "printer-name");
+                      "printer-name");
   cups_->ippDelete(cups_->cupsDoRequest(http_, request, "/"));
   const ipp_status_t status = cups_->cupsLastError();
   if (timed_out_) return Failed("");
@@ -169,7 +170,8 @@ QueueStatus CupsQueue::Open() {
 
 QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
   MemoryFile copy;
-  if (copy.fd() < 0) return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
+  if (copy.fd() < 0)
+    return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   const http_status_t status =
       cups_->cupsGetFd(http_, ("/printers/" + PercentEncoded(name_) + ".ppd").c_str(), copy.fd());
   if (timed_out_) return Failed("");
@@ -194,26 +196,17 @@ QueueStatus CupsQueue::PutPpd(const std::string& ppd) {
   if (copy.fd() < 0 || !copy.Write(ppd)) {
     return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   }
-  ipp_t* request = cups_->ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cups_->cupsUser());
-  cups_->ippDelete(cups_->cupsDoIORequest(http_, request, "/admin/", copy.fd(), -1));
-  const ipp_status_t status = cups_->cupsLastError();
-  if (timed_out_) return Failed("");
-  if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
-  if (status > IPP_STATUS_OK_CONFLICTING) {
-    return Failed("the PPD cannot be put back: " + LastError(*cups_));
-  }
-  return {};
+  cups_->ippDelete(cups_->cupsDoIORequest(http_, NewChangeRequest(), "/admin/", copy.fd(), -1));
+  return ChangeOutcome("the PPD cannot be put back: ");
 }
 
 QueueStatus CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords) {
   static const char* const kDefaults[] = {"media-default", "PageSize-default"};
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
-                kDefaults);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                      uri_.c_str());
+  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                       nullptr, kDefaults);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   if (timed_out_ || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
     cups_->ippDelete(answer);
@@ -226,22 +219,27 @@ QueueStatus CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords
     ipp_attribute_t* attribute = cups_->ippFindAttribute(answer, name, IPP_TAG_ZERO);
     const char* value = attribute != nullptr ? cups_->ippGetString(attribute, 0, nullptr) : nullptr;
     if (value == nullptr || keywords.count(value) == 0) continue;
-    if (change == nullptr) {
-      change = cups_->ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-      cups_->ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-      cups_->ippAddString(change, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                   cups_->cupsUser());
-    }
+    if (change == nullptr) change = NewChangeRequest();
     cups_->ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
   }
   cups_->ippDelete(answer);
   if (change == nullptr) return {};
   cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
+  return ChangeOutcome("cannot clear the queue's default size: ");
+}
+
+ipp_t* CupsQueue::NewChangeRequest() const {
+  ipp_t* request = cups_->ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                      uri_.c_str());
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                      cups_->cupsUser());
+  return request;
+}
+
+QueueStatus CupsQueue::ChangeOutcome(const std::string& failure) const {
   const ipp_status_t status = cups_->cupsLastError();
-  if (timed_out_) return Failed("");
   if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
-  if (status > IPP_STATUS_OK_CONFLICTING) {
-    return Failed("cannot clear the queue's default size: " + LastError(*cups_));
-  }
+  if (timed_out_ || status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + LastError(*cups_));
   return {};
 }

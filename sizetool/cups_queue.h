@@ -9,6 +9,7 @@
 #include <string>
 
 typedef struct _http_s http_t;
+typedef struct _ipp_s ipp_t;
 struct CupsApi;
 
 // Outcome of a call: ok, or why not, worded for the user.
@@ -47,8 +48,12 @@ class CupsQueue {
 
  private:
   QueueStatus Failed(const std::string& reason) const;
-  // After a request: whether it ran out of time (and so the reason to give).
-  bool TimedOut() const { return timed_out_; }
+  // A CUPS-Add-Modify-Printer request for the queue, to be given what
+  // changes.
+  ipp_t* NewChangeRequest() const;
+  // How the last request that changes the queue ended; failure is the
+  // reason's start when the server refused it.
+  QueueStatus ChangeOutcome(const std::string& failure) const;
   static int OnTimeout(http_t* http, void* queue);
 
   std::string name_;

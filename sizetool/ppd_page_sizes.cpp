@@ -146,8 +146,8 @@ LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageS
   const std::pair<std::string, std::string> values[] = {
       {"PageSize", page_device},
       {"PageRegion", page_device},
-      {"ImageableArea", label.area[0] + " " + label.area[1] + " " + label.area[2] + " " +
-                            label.area[3] + "\""},
+      {"ImageableArea",
+       label.area[0] + " " + label.area[1] + " " + label.area[2] + " " + label.area[3] + "\""},
       {"PaperDimension", label.width + " " + label.length + "\""},
   };
   LabelLines result;
@@ -157,7 +157,6 @@ LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageS
   result.constraints = ConstraintLines(statements, label);
   return result;
 }
-
 
 // Where added lines may go at the latest: before a last statement whose
 // quoted value never closes, which would take in whatever follows it.
@@ -169,9 +168,8 @@ size_t InsertionLimit(const std::vector<PpdStatement>& statements, size_t line_c
 
 bool IsLabelIdentifier(const std::string& keyword) {
   if (keyword.size() != 15 || keyword.compare(0, 3, "NvL") != 0) return false;
-  return std::all_of(keyword.begin() + 3, keyword.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-  });
+  return std::all_of(keyword.begin() + 3, keyword.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
@@ -200,7 +198,8 @@ std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label)
 bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
   const std::vector<std::string> lines = SplitLines(ppd);
   std::set<std::string> present;
-  for (const std::string& line : lines) present.insert(line.substr(0, line.find_last_not_of("\r\n") + 1));
+  for (const std::string& line : lines)
+    present.insert(line.substr(0, line.find_last_not_of("\r\n") + 1));
   const LabelLines expected = LinesOf(ReadStatements(lines), label);
   for (const auto& entry : expected.entries) {
     if (present.count(entry.second) == 0) return false;

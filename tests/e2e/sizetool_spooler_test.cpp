@@ -181,12 +181,14 @@ TEST_F(SizeSpoolerTest, AddedLabelIsAPageSizeWithTheDriversFigures) {
   // The PPD's order: from the bottom-left corner, so the bottom margin
   // (2 mm) comes second and the top one (3 mm) takes off the upper edge.
   const std::vector<std::string> lines = PpdLinesWith(id);
-  const std::vector<std::string> entries(lines.begin(), lines.begin() + std::min<size_t>(4, lines.size()));
+  const std::vector<std::string> entries(lines.begin(),
+                                         lines.begin() + std::min<size_t>(4, lines.size()));
   EXPECT_EQ(entries, (std::vector<std::string>{
                          "*PageSize " + id + "/Ship It: " + page,
                          "*PageRegion " + id + "/Ship It: " + page,
                          "*ImageableArea " + id + "/Ship It: \"4.25 5.67 82.91 105.59\"",
-                         "*PaperDimension " + id + "/Ship It: \"" + size[0] + " " + size[1] + "\""}));
+                         "*PaperDimension " + id + "/Ship It: \"" + size[0] + " " + size[1] +
+                             "\""}));
 }
 
 TEST_F(SizeSpoolerTest, PpdReadersGetTheFourMarginsRight) {
@@ -275,7 +277,8 @@ TEST_F(SizeSpoolerTest, MarginConstraintsComeAndGoAndThePpdStaysValid) {
   // A 30 mm label allows margins below 15 mm only.
   std::vector<std::string> expected;
   for (int margin = 15; margin <= 30; ++margin) {
-    expected.push_back("*UIConstraints:\t*NvMargin " + std::to_string(margin) + "\t*PageSize " + id);
+    expected.push_back("*UIConstraints:\t*NvMargin " + std::to_string(margin) +
+                       "\t*PageSize " + id);
   }
   EXPECT_EQ(PpdLinesWith("*UIConstraints:"), expected);
   tested = TestPpd("labels");
@@ -302,7 +305,8 @@ TEST_F(SizeSpoolerTest, QueueWithoutAPpd) {
   RunResult added = RunTool({"-P", "raw", "-n", "Tag", "-w", "40", "-h", "30"});
   EXPECT_EQ(added.status, 255);
   EXPECT_EQ(added.err, "nvsizetoolcups: queue 'raw': the queue has no PPD (a driverless queue?)\n" +
-                           FailureLine(true, "Tag", tree.Path(SiblingFile()) + " ended with status 1"));
+                           FailureLine(true, "Tag",
+                                       tree.Path(SiblingFile()) + " ended with status 1"));
   ExpectSame(before);
 }
 
@@ -327,7 +331,8 @@ TEST_F(SizeSpoolerTest, ServerThatNeverAnswers) {
   close(listener);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "nvsizetoolcups: queue 'labels': the CUPS server " + server + " did not answer within 30 s\n");
+            "nvsizetoolcups: queue 'labels': the CUPS server " + server +
+                " did not answer within 30 s\n");
 }
 
 // Two models add labels to one queue at the same moment, many times: the

@@ -86,11 +86,11 @@ TEST_F(QueueChangeTest, APpdThatKeepsChangingIsGivenUpOnUntouched) {
   CupsQueue queue("labels");
   ASSERT_TRUE(queue.Open().ok());
   int calls = 0;
-  QueueStatus status = ChangeQueuePpd(queue, change, [&] {
-    ChangeBehindTheToolsBack("change " + std::to_string(++calls));
-  });
+  QueueStatus status = ChangeQueuePpd(
+      queue, change, [&] { ChangeBehindTheToolsBack("change " + std::to_string(++calls)); });
   EXPECT_EQ(status.code, QueueStatus::kFailed);
-  EXPECT_EQ(status.reason, "another program kept changing the queue's PPD; gave up after 3 attempts");
+  EXPECT_EQ(status.reason,
+            "another program kept changing the queue's PPD; gave up after 3 attempts");
   EXPECT_EQ(calls, kPpdChangeAttempts);
   const std::string ppd = cupsd->FetchPpd("labels");
   EXPECT_FALSE(HasLabelPageSize(ppd, label));

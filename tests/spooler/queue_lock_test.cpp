@@ -1,8 +1,8 @@
 // The lock that makes the runs on one queue take turns.
 #include "queue_lock.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
