@@ -71,6 +71,9 @@ bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request) {
     return true;
   }
   if (!Matches(argc, argv, kAddition)) return false;
+  // A longer name would not fit a PPD's translation string once written
+  // as hexadecimal; the paper size tool never passes one.
+  if (std::strlen(argv[4]) > static_cast<size_t>(kMaxNewLabelName)) return false;
   request.adding = true;
   request.queue = argv[2];
   request.name = argv[4];

@@ -18,7 +18,8 @@ struct SpoolerRequest {
 };
 
 // Reads an argument list of exactly one of the two forms, every value
-// checked (integers, decimals, the identifier's shape, "1" after -show).
+// checked (integers, decimals, the identifier's shape, "1" after -show, a
+// name of at most 32 bytes to add).
 bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request);
 
 #endif

@@ -164,6 +164,7 @@ TEST_F(SizeSiblingTest, RealSiblingRefusesMalformedRequestsWithOneLine) {
       {"-P", "q", "-d", "Tag", "-show", "1", "-x"},
       shortened,
       longer,
+      with(3, std::string(33, 'x')),
       with(5, "30.5"),
       with(19, "one"),
       with(21, "mark"),
