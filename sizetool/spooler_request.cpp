@@ -33,10 +33,19 @@ bool IsInteger(const char* text) {
   return true;
 }
 
+// A decimal as the paper size tool writes one ("%.2f"): a sign, digits
+// and a fraction; no exponent, no "nan" or "inf", no blanks.
 bool IsDecimal(const char* text) {
-  char* end = nullptr;
-  std::strtod(text, &end);
-  return *text != '\0' && *end == '\0';
+  if (*text == '-') ++text;
+  const char* digits = text;
+  while (*text >= '0' && *text <= '9') ++text;
+  bool any = text > digits;
+  if (*text == '.') {
+    const char* fraction = ++text;
+    while (*text >= '0' && *text <= '9') ++text;
+    any = any || text > fraction;
+  }
+  return any && *text == '\0';
 }
 
 bool Fits(const char* value, Value kind) {

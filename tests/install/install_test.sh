@@ -24,8 +24,9 @@ for model in $sizetool_models; do
     test "$(readlink "$bin/nvsizetoollpr_$model")" = nvsizetoollpr
   check "$model/lpd/nvsizetoolcups installed" test -x "$dest$root/$model/lpd/nvsizetoolcups"
 done
-check "15 + 13 per-model names and nothing else in bin" \
-  test "$(ls "$bin" | wc -l)" -eq 30
+per_model=$(( $(wc -w <<<"$labelconf_models") + $(wc -w <<<"$sizetool_models") ))
+check "the two programs and one name per model and tool, nothing else, in bin" \
+  test "$(ls "$bin" | wc -l)" -eq $((per_model + 2))
 check "nothing written into a model's inf/" \
   test -z "$(find "$dest" -path '*/inf*' -print -quit)"
 check "manual pages installed" \

@@ -268,7 +268,6 @@ TEST(PpdPageSizesTest, RemovedDefaultFallsBackTo80X1OrTheFirstSize) {
     no80.erase(no80.rfind('\n', at) + 1, no80.find('\n', at) - no80.rfind('\n', at));
   }
   ppd = defaulted(WithLabel(no80, "NvL043C064A1B2C", "Tag"), id);
-  ppd.replace(ppd.find("*PageSize " + id), 0, "");
   EXPECT_EQ(RemoveNamed(ppd, "Tag"), 1);
   EXPECT_EQ(ppd, defaulted(no80, "58X1"));
 }
