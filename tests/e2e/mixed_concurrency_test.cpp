@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "lock_watch.h"
 #include "sizetool_fixture.h"
 
 namespace {
@@ -98,8 +99,9 @@ TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
     jobs.push_back({"nvlabelconf_kl6112a", {"-P", "q", option, value}, {}, {}});
   }
 
-  // The test holds the model's lock until every run has been launched, so
-  // all of them are in flight at once and none may finish before it lets go.
+  // The test holds the model's lock until the kernel shows every run
+  // waiting for it, so all of them are in flight at once and none may
+  // finish before it lets go.
   int lockFd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(lockFd, 0);
   ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
@@ -113,6 +115,15 @@ TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
     });
   }
   launched.wait();
+  // Every run started is seen queued on the lock before it is let go.
+  const std::string inode = InodeOf(tree.Path(InfDir()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  size_t queued = 0;
+  while ((queued = CountLockWaiters(ReadLocks(), inode)) < jobs.size() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(queued, jobs.size()) << "runs queued on the model's lock";
   const auto released = std::chrono::steady_clock::now();
   ASSERT_EQ(close(lockFd), 0);
   for (std::thread& thread : threads) thread.join();

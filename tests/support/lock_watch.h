@@ -60,6 +60,20 @@ inline bool HoldsLock(const std::string& locks, pid_t pid, const std::string& in
   return false;
 }
 
+// How many flocks /proc/locks shows asked for and not yet granted on the
+// inode, of any kind and by any process.
+inline size_t CountLockWaiters(const std::string& locks, const std::string& inode) {
+  std::istringstream lines(locks);
+  std::string line;
+  size_t count = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    if (w.size() >= 7 && w[1] == "->" && w[2] == "FLOCK" && w[6].ends_with(":" + inode)) ++count;
+  }
+  return count;
+}
+
 // Waits until process pid (any process when 0) is seen waiting for a flock
 // of the kind on the inode (any when empty); fails when the run ends first
 // (the process is gone, or ended turns true), or after 30 seconds.
