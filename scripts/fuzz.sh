@@ -17,8 +17,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   echo "usage: $0 [seconds-per-target]" >&2
   exit 2
 fi
-targets=(fuzz_rcfile fuzz_funcfile fuzz_isitemhit fuzz_paper_lines fuzz_labelconf_cli
-         fuzz_sizetool_cli fuzz_ppd_page_sizes)
+mapfile -t targets < <(sed -n 's/^\(fuzz_[a-z_]*\) .*/\1/p' fuzz/targets.txt)
+[ "${#targets[@]}" -gt 0 ] || { echo "fuzz.sh: no targets in fuzz/targets.txt" >&2; exit 1; }
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DNV_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
