@@ -81,7 +81,8 @@ class LabelConfTest : public ::testing::Test {
   // test.
   RunResult RunThroughShell(const std::string& setup, const std::vector<std::string>& args,
                             int timeoutSeconds = 30) const {
-    std::vector<std::string> argv{"timeout", "-s", "KILL", std::to_string(timeoutSeconds),
+    std::vector<std::string> argv{"timeout", "-s", "KILL",
+                                  std::to_string(WatchdogSeconds(timeoutSeconds)),
                                   "/bin/bash", "-c",
                                   setup + "\nexec -a \"$0\" \"$NVLABELCONF\" \"$@\"",
                                   "nvlabelconf_" + model};

@@ -21,7 +21,8 @@ class MixedConcurrencyTest : public SizeToolTest {
  protected:
   // Runs a program under a per-model name, killed if it hangs.
   RunResult RunBounded(const std::string& link, const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{"timeout", "-s", "KILL", "60", tree.Path("bin/" + link)};
+    std::vector<std::string> argv{"timeout", "-s", "KILL", std::to_string(WatchdogSeconds(60)),
+                                  tree.Path("bin/" + link)};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram("/usr/bin/timeout", argv, BaseEnv());
   }

@@ -258,7 +258,8 @@ class SizeToolTest : public ::testing::Test {
   RunResult RunThroughShell(const std::string& setup, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env = {},
                             int timeoutSeconds = 30) const {
-    std::vector<std::string> argv{"timeout", "-s", "KILL", std::to_string(timeoutSeconds),
+    std::vector<std::string> argv{"timeout", "-s", "KILL",
+                                  std::to_string(WatchdogSeconds(timeoutSeconds)),
                                   "/bin/bash", "-c",
                                   setup + "\nexec -a \"$0\" \"$NVSIZETOOLLPR\" \"$@\"", Program()};
     argv.insert(argv.end(), args.begin(), args.end());

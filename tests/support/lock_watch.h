@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "run_program.h"
+
 inline std::string InodeOf(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
@@ -76,11 +78,13 @@ inline size_t CountLockWaiters(const std::string& locks, const std::string& inod
 
 // Waits until process pid (any process when 0) is seen waiting for a flock
 // of the kind on the inode (any when empty); fails when the run ends first
-// (the process is gone, or ended turns true), or after 30 seconds.
+// (the process is gone, or ended turns true), or after 30 seconds (more
+// under the sanitizers).
 inline ::testing::AssertionResult WaitForLockWaiter(pid_t pid, bool shared,
                                                     const std::string& inode = "",
                                                     const std::atomic<bool>* ended = nullptr) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(WatchdogSeconds(30));
   for (;;) {
     if (HoldsLock(ReadLocks(), pid, inode, shared ? "READ" : "WRITE", true)) {
       return ::testing::AssertionSuccess();

@@ -18,4 +18,15 @@ struct RunResult {
 RunResult RunProgram(const std::string& executable, const std::vector<std::string>& argv,
                      const std::map<std::string, std::string>& env = {});
 
+// A watchdog's bound for a run that takes well under a second: the seconds
+// given, times 4 in a build under the sanitizers, whose runs are many times
+// slower on a busy machine.
+constexpr int WatchdogSeconds(int seconds) {
+#ifdef NV_TESTS_SANITIZED
+  return seconds * 4;
+#else
+  return seconds;
+#endif
+}
+
 #endif
