@@ -5,6 +5,7 @@
 #define CUSTOM_TAPE_H
 
 #include <cstdint>
+#include <string>
 
 constexpr int kLabelIdLength = 15;     // "NvL" and twelve hexadecimal digits
 constexpr int kTapeTextMax = 32;       // longest name or identifier in the list
@@ -27,6 +28,10 @@ extern TapeList g_tapelist;
 // pszName (at least 100 characters) and pszId (at least 16 characters);
 // 0 when the text holds no valid entry; -1 for an empty text.
 int GetLabel_name_id(const char* pszText, char* pszName, char* pszId);
+
+// Whether text has the exact shape of an identifier as the paper size tool
+// makes them: "NvL" and twelve upper-case hexadecimal digits.
+bool IsLabelIdentifier(const std::string& text);
 
 // Appends a label. Returns the new count; the unchanged count when the name
 // or the identifier is already listed; -1 when either is longer than 32

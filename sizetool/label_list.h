@@ -1,5 +1,5 @@
-// Custom labels of a page description file: listing them, and the margin
-// constraint lines of a page size.
+// Custom labels of a page description file, listed (the margin constraints
+// of a page size are in margin_constraints.h).
 #ifndef LABEL_LIST_H
 #define LABEL_LIST_H
 
@@ -11,9 +11,5 @@
 // Returns the number of labels listed, or -1 when the file cannot be read
 // or the list cannot be written.
 int List_Label(const char* path);
-
-// Writes the "*UIConstraints" lines for the margin values that a page size
-// of the given size does not allow. Returns 0.
-int SetConstraints(FILE* fp, const char* page_size, int size);
 
 #endif

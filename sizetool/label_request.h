@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "custom_tape.h"
+#include "label_geometry.h"
+
 constexpr int kPaperTextSize = 2048;     // paths and lines of the paper size tool
 constexpr int kMaxPrinterName = 2048;
 constexpr int kMaxLabelName = 99;        // -d, and any option value but -P
 // A new label's name: the settings tool's tape list holds no longer one.
-constexpr int kMaxNewLabelName = 32;
+constexpr int kMaxNewLabelName = kTapeTextMax;
 
 struct LabelRequest {
   char file_path[kPaperTextSize];         // path of the file a stage works on
@@ -25,21 +28,6 @@ struct LabelRequest {
   int8_t sd_value;
   int32_t resolution;                     // dots per inch, from the settings file
   int32_t head_width;                     // dots, from the settings file
-};
-
-// Millimetres unless said otherwise.
-struct LabelGeometry {
-  double gap_mm;
-  double width_mm;
-  double length_mm;
-  double top_mm;
-  double bottom_mm;
-  double left_mm;
-  double right_mm;
-  double mark_mm;
-  double mark_offset_mm;
-  double resolution;  // dots per inch
-  double head_width;  // dots
 };
 
 // Puts path into the request's file_path. Returns false, with errno

@@ -6,8 +6,6 @@
 
 namespace {
 
-std::string Points(double mm) { return FixedText(mm / 25.4 * 72, 2); }
-
 int32_t Dots(double mm, int32_t resolution) { return TruncateToInt32(mm / 25.4 * resolution); }
 
 }  // namespace
@@ -30,22 +28,6 @@ std::string PaperInfoLine(const std::string& id, const LabelRequest& request,
          IntegerText(Dots(request.length - (geometry.top_mm + geometry.bottom_mm),
                           request.resolution)) +
          "\n";
-}
-
-std::array<std::string, 4> ImagingAreaFigures(const LabelGeometry& geometry) {
-  return {Points(geometry.left_mm), Points(geometry.top_mm),
-          Points(geometry.width_mm - geometry.right_mm),
-          Points(geometry.length_mm - geometry.bottom_mm)};
-}
-
-std::array<std::string, 2> PaperDimensionFigures(const LabelGeometry& geometry) {
-  return {Points(geometry.width_mm), Points(geometry.length_mm)};
-}
-
-std::array<std::string, 4> ImageableAreaFigures(const LabelGeometry& geometry) {
-  return {Points(geometry.left_mm), Points(geometry.bottom_mm),
-          Points(geometry.width_mm - geometry.right_mm),
-          Points(geometry.length_mm - geometry.top_mm)};
 }
 
 std::string ImagingAreaLine(const std::string& id, const LabelGeometry& geometry) {

@@ -3,7 +3,6 @@
 #ifndef PAPER_RECORDS_H
 #define PAPER_RECORDS_H
 
-#include <array>
 #include <string>
 
 #include "label_request.h"
@@ -21,14 +20,5 @@ std::string PaperInfoLine(const std::string& id, const LabelRequest& request,
 std::string ImagingAreaLine(const std::string& id, const LabelGeometry& geometry);
 // "<id>:\t<width>\t<length>\n" in points
 std::string PaperDimensionLine(const std::string& id, const LabelGeometry& geometry);
-
-// The figures of those two lines, in points with two decimals: the spooler's
-// page sizes must show exactly what the driver's files hold.
-std::array<std::string, 4> ImagingAreaFigures(const LabelGeometry& geometry);
-std::array<std::string, 2> PaperDimensionFigures(const LabelGeometry& geometry);
-// The same imaging area as a PPD's *ImageableArea reads it: lower-left x
-// and y, upper-right x and y from the page's bottom-left corner (left,
-// bottom, width less right, length less top), rounded alike.
-std::array<std::string, 4> ImageableAreaFigures(const LabelGeometry& geometry);
 
 #endif

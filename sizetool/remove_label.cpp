@@ -9,6 +9,7 @@
 #include "debug_tool.h"
 #include "install_paths.h"
 #include "line_io.h"
+#include "sibling_environment.h"
 #include "sibling_tool.h"
 
 namespace {

@@ -8,12 +8,6 @@
 
 #include "stage_result.h"
 
-// The identifier of the label a removal is about, given to the sibling in
-// its environment (its argument list carries the name only): a name the
-// queue's PPD had to write with replacement characters is found by it.
-// Empty when the driver has no label of that name.
-inline constexpr char kLabelIdVariable[] = "NV_LABEL_ID";
-
 // Runs the program at path with args, each passed literally as one
 // argument (no shell), sharing standard input, output and error, and waits
 // for it; env holds variables set for it on top of the tool's own

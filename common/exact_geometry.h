@@ -1,16 +1,12 @@
-// The label's geometry handed to the spooler-side program exactly. Its
-// argument list carries the width and the length as whole millimetres and
-// the margins with two decimals, which is too coarse for the page sizes to
-// show the very figures of the driver's files; the environment variable
-// NV_LABEL_GEOMETRY carries the millimetres in full.
+// The label's geometry handed to the spooler-side program exactly, in the
+// environment variable kExactGeometryVariable (sibling_environment.h).
 #ifndef EXACT_GEOMETRY_H
 #define EXACT_GEOMETRY_H
 
 #include <string>
 
-#include "label_request.h"
-
-inline constexpr char kExactGeometryVariable[] = "NV_LABEL_GEOMETRY";
+#include "label_geometry.h"
+#include "sibling_environment.h"
 
 // "width length top bottom left right", each the shortest decimal text that
 // reads back to the same double.

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include "label_list.h"
+#include "custom_tape.h"
+#include "margin_constraints.h"
 #include "ppd_statements.h"
 #include "ppd_translation.h"
 
@@ -165,12 +166,6 @@ size_t InsertionLimit(const std::vector<PpdStatement>& statements, size_t line_c
 }
 
 }  // namespace
-
-bool IsLabelIdentifier(const std::string& keyword) {
-  if (keyword.size() != 15 || keyword.compare(0, 3, "NvL") != 0) return false;
-  return std::all_of(keyword.begin() + 3, keyword.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
-}
 
 std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
   std::vector<std::string> lines = WithoutLabels(SplitLines(ppd), {label.keyword});

@@ -22,10 +22,6 @@ struct LabelPageSize {
   int length_mm = 0;  // whole millimetres, for the margin constraints
 };
 
-// Whether keyword has the shape of a custom label's identifier: "NvL" and
-// twelve upper-case hexadecimal digits.
-bool IsLabelIdentifier(const std::string& keyword);
-
 // The PPD with the label's entries; earlier entries and constraint lines of
 // the same keyword are replaced. The name is written in the PPD's
 // *LanguageEncoding. Each entry goes after the last one of its kind (the

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "label_request.h"
+#include "label_geometry.h"
 
 struct SpoolerRequest {
   bool adding = false;

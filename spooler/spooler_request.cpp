@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ppd_page_sizes.h"
+#include "custom_tape.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request) {
   if (!Matches(argc, argv, kAddition)) return false;
   // A longer name would not fit a PPD's translation string once written
   // as hexadecimal; the paper size tool never passes one.
-  if (std::strlen(argv[4]) > static_cast<size_t>(kMaxNewLabelName)) return false;
+  if (std::strlen(argv[4]) > static_cast<size_t>(kTapeTextMax)) return false;
   request.adding = true;
   request.queue = argv[2];
   request.name = argv[4];

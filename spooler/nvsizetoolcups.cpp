@@ -8,11 +8,12 @@
 
 #include "cups_queue.h"
 #include "exact_geometry.h"
-#include "paper_records.h"
+#include "custom_tape.h"
+#include "label_geometry.h"
 #include "ppd_page_sizes.h"
 #include "queue_change.h"
 #include "queue_lock.h"
-#include "sibling_tool.h"
+#include "sibling_environment.h"
 #include "spooler_request.h"
 
 namespace {

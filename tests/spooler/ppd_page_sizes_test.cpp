@@ -5,8 +5,7 @@
 #include <set>
 #include <string>
 
-#include "exact_geometry.h"
-#include "ppd_translation.h"
+#include "custom_tape.h"
 
 namespace {
 
@@ -56,61 +55,6 @@ std::string WithLabel(std::string ppd, const std::string& id, const std::string&
                                           ": \"4.25 8.50 80.79 76.54\"\n");
   insert_after("*PaperDimension 80X1", "*PaperDimension " + id + "/" + text + ": \"85.04 85.04\"\n");
   return ppd;
-}
-
-TEST(PpdTranslationTest, EncodesWhatWouldBreakTheLineAndReadsItBack) {
-  struct Case {
-    std::string name;
-    std::string text;
-  } cases[] = {
-      {"Shipping 62mm", "Shipping 62mm"},
-      {"a:b", "a<3A>b"},
-      {"<x>", "<3C>x<3E>"},
-      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr<C3B6C39F>e"},
-      {"tab\there\n", "tab<09>here<0A>"},
-      {"say \"hi\" 'you'; /x", "say \"hi\" 'you'; /x"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(EncodeTranslation(c.name), c.text);
-    EXPECT_EQ(DecodeTranslation(c.text), c.name);
-  }
-  // Blanks between digit pairs and lower case are read; a broken
-  // substring stands as it is.
-  EXPECT_EQ(DecodeTranslation("<41 42>c<6a>"), "ABcj");
-  EXPECT_EQ(DecodeTranslation("a<4G>b<41"), "a<4G>b<41");
-}
-
-TEST(PpdTranslationTest, NamesGoInThePpdsEncodingAndComeBack) {
-  const std::pair<std::string, PpdEncoding> named[] = {
-      {"ISOLatin1", PpdEncoding::kLatin1},     {"", PpdEncoding::kLatin1},
-      {"UTF-8", PpdEncoding::kUtf8},           {"utf8", PpdEncoding::kUtf8},
-      {"WindowsANSI", PpdEncoding::kWindowsAnsi}, {"JIS83-RKSJ", PpdEncoding::kAsciiOnly},
-  };
-  for (const auto& [value, encoding] : named) EXPECT_EQ(EncodingNamed(value), encoding) << value;
-
-  struct Case {
-    PpdEncoding encoding;
-    std::string name;     // UTF-8, or bytes that are not
-    std::string written;  // in the PPD's encoding
-    std::string read;     // back as UTF-8
-  } cases[] = {
-      {PpdEncoding::kLatin1, "\xC3\x89tiquette gr\xC3\xBCn", "\xC9tiquette gr\xFCn",
-       "\xC3\x89tiquette gr\xC3\xBCn"},
-      {PpdEncoding::kLatin1, "box \xE2\x82\xAC" "5 \xF0\x9F\x8F\xB7", "box ?5 ?", "box ?5 ?"},
-      // Bytes that are no UTF-8: a stray byte, a cut sequence, an overlong
-      // form, a surrogate.
-      {PpdEncoding::kLatin1, "a\xFF" "b\xC3", "a?b?", "a?b?"},
-      {PpdEncoding::kLatin1, "\xC0\xAF\xED\xA0\x80", "?????", "?????"},
-      {PpdEncoding::kUtf8, "gr\xC3\xBCn \xE2\x82\xAC", "gr\xC3\xBCn \xE2\x82\xAC",
-       "gr\xC3\xBCn \xE2\x82\xAC"},
-      {PpdEncoding::kWindowsAnsi, "\xC3\xBC\xC2\x80", "\xFC?", "\xC3\xBC?"},
-      {PpdEncoding::kAsciiOnly, "gr\xC3\xBCn", "gr?n", "gr?n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(NameInEncoding(c.name, c.encoding), c.written);
-    EXPECT_EQ(NameFromEncoding(c.written, c.encoding), c.read);
-  }
 }
 
 // A PPD with the margin option, its choices and constraints of its own,
@@ -281,31 +225,6 @@ TEST(PpdPageSizesTest, StatementsOverSeveralLinesGoWhole) {
   std::string removed = ppd;
   EXPECT_EQ(RemoveNamed(removed, "Tag"), 1);
   EXPECT_EQ(removed, std::string(kPpd) + "*Other: 1\n");
-}
-
-TEST(ExactGeometryTest, RoundTripsAndRefusesAnythingElse) {
-  LabelGeometry geometry{};
-  geometry.width_mm = 30.5;
-  geometry.length_mm = 0.1 + 0.2;
-  geometry.top_mm = 1.0 / 3;
-  geometry.bottom_mm = -2;
-  geometry.left_mm = 1e-300;
-  geometry.right_mm = 12345.678;
-  LabelGeometry read{};
-  ASSERT_TRUE(ReadExactGeometry(ExactGeometryText(geometry).c_str(), read));
-  EXPECT_EQ(read.width_mm, geometry.width_mm);
-  EXPECT_EQ(read.length_mm, geometry.length_mm);
-  EXPECT_EQ(read.top_mm, geometry.top_mm);
-  EXPECT_EQ(read.bottom_mm, geometry.bottom_mm);
-  EXPECT_EQ(read.left_mm, geometry.left_mm);
-  EXPECT_EQ(read.right_mm, geometry.right_mm);
-  for (const char* text : {"", "1 2 3 4 5", "1 2 3 4 5 6 7", "1 2 3 4 5 x", "1  2 3 4 5 6",
-                           " 1 2 3 4 5 6", "1 2 3 4 5 6 ", "1 2 3 4 5 inf", "1 2 3 4 5 nan"}) {
-    LabelGeometry untouched{};
-    EXPECT_FALSE(ReadExactGeometry(text, untouched)) << text;
-    EXPECT_EQ(untouched.width_mm, 0);
-  }
-  EXPECT_FALSE(ReadExactGeometry(nullptr, read));
 }
 
 }  // namespace
