@@ -1,6 +1,5 @@
 #include "add_label.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 
 #include "debug_tool.h"
 #include "exact_geometry.h"
+#include "sibling_environment.h"
 #include "number_text.h"
 #include "install_paths.h"
 #include "line_io.h"
@@ -20,7 +20,7 @@ std::string TwoDecimals(double value) { return FixedText(value, 2); }
 
 // Rewrites the file at path: every line copied, entry (when given) after
 // each "[CustomTape]" section header line, and appended after the last.
-StageResult CopyAndAdd(LabelRequest& request, const std::string& path, const std::string& entry,
+StageResult CopyAndAdd(const std::string& path, const std::string& entry,
                        const std::string& appended) {
   RewriteRule rule;
   // Without an entry to place, the lines need not be looked at.
@@ -32,15 +32,14 @@ StageResult CopyAndAdd(LabelRequest& request, const std::string& path, const std
     };
   }
   rule.append = appended;
-  if (!SetFilePath(request, path) || RewriteFile(request.file_path, rule) < 0) {
-    return StageResult::Failed(StageResult::kFile, path, errno);
-  }
+  const RewriteOutcome outcome = RewriteFile(path, rule);
+  if (!outcome.ok()) return StageResult::Failed(StageResult::kFile, path, outcome.error);
   return StageResult::Done();
 }
 
 }  // namespace
 
-StageResult AddLabel(LabelRequest request, LabelGeometry geometry) {
+StageResult AddLabel(const LabelRequest& request, const LabelGeometry& geometry) {
   NvPrint("paper_size_tool", "AddLabel");
   struct timeval now = {0, 0};
   // The clock only makes identifiers differ; a failed reading gives zeros.
@@ -69,11 +68,11 @@ StageResult AddLabel(LabelRequest request, LabelGeometry geometry) {
   if (result.failed()) return result;
 
   const std::string entry = id + "/" + request.label_name + "\n";
-  result = CopyAndAdd(request, FunctionFilePath(model), entry, "");
+  result = CopyAndAdd(FunctionFilePath(model), entry, "");
   if (result.failed()) return result;
-  result = CopyAndAdd(request, PaperInfoFilePath(model), "", PaperInfoLine(id, request, geometry));
+  result = CopyAndAdd(PaperInfoFilePath(model), "", PaperInfoLine(id, request, geometry));
   if (result.failed()) return result;
-  result = CopyAndAdd(request, ImagingAreaFilePath(model), "", ImagingAreaLine(id, geometry));
+  result = CopyAndAdd(ImagingAreaFilePath(model), "", ImagingAreaLine(id, geometry));
   if (result.failed()) return result;
-  return CopyAndAdd(request, PaperDimensionFilePath(model), "", PaperDimensionLine(id, geometry));
+  return CopyAndAdd(PaperDimensionFilePath(model), "", PaperDimensionLine(id, geometry));
 }

@@ -10,6 +10,6 @@
 // line and appends its paper information, imaging-area and paper-dimension
 // lines. A failure names the sibling's or the file's failure; the files
 // before that file then hold the label, it and those after it do not.
-StageResult AddLabel(LabelRequest request, LabelGeometry geometry);
+StageResult AddLabel(const LabelRequest& request, const LabelGeometry& geometry);
 
 #endif

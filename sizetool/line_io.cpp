@@ -64,13 +64,11 @@ bool LineIsOnly(const char* line, int length, const std::string& text) {
   return matched == text.size();
 }
 
-int Lookup_Label(const char* path, const char* name, char* id) {
-  NvPrint("paper_size_tool", "Lookup_Label");
-  FILE* fp = std::fopen(path, "r");
+LabelLookup FindLabel(const std::string& path, const std::string& name) {
+  FILE* fp = std::fopen(path.c_str(), "r");
   // No file holds no entry; one that is there but cannot be opened is not
   // taken for an empty one.
-  if (fp == nullptr) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
-  size_t wanted = std::strlen(name);
+  if (fp == nullptr) return {"", errno == ENOENT || errno == ENOTDIR ? 0 : errno};
   LineReader reader(fp, kPaperTextSize - 1);
   const char* line;
   int count;
@@ -78,20 +76,28 @@ int Lookup_Label(const char* path, const char* name, char* id) {
     const char* entry = std::strstr(line, "NvL");
     if (entry == nullptr) continue;
     int length = EntryNameLength(entry, count - static_cast<int>(entry - line));
-    if (length < 0 || static_cast<size_t>(length) != wanted) continue;
-    if (std::memcmp(entry + kLabelIdLength + 1, name, wanted) != 0) continue;
-    std::memcpy(id, entry, kLabelIdLength);
-    id[kLabelIdLength] = '\0';
+    if (length < 0 || static_cast<size_t>(length) != name.size()) continue;
+    if (std::memcmp(entry + kLabelIdLength + 1, name.data(), name.size()) != 0) continue;
     std::fclose(fp);
-    return 1;
+    return {std::string(entry, kLabelIdLength), 0};
   }
   // A read error must not pass for "no such label".
-  bool readError = reader.Error();
-  int error = errno;
+  const bool read_error = reader.Error();
+  const int error = errno != 0 ? errno : EIO;
   std::fclose(fp);
-  if (!readError) return 0;
-  errno = error != 0 ? error : EIO;
-  return -1;
+  return {"", read_error ? error : 0};
+}
+
+int Lookup_Label(const char* path, const char* name, char* id) {
+  NvPrint("paper_size_tool", "Lookup_Label");
+  const LabelLookup lookup = FindLabel(path, name);
+  if (lookup.error != 0) {
+    errno = lookup.error;
+    return -1;
+  }
+  if (!lookup.found()) return 0;
+  std::memcpy(id, lookup.id.c_str(), kLabelIdLength + 1);
+  return 1;
 }
 
 namespace {
@@ -129,16 +135,15 @@ class CopyWriter {
 
 }  // namespace
 
-int RewriteFile(const char* path, const RewriteRule& rule) {
-  FILE* in = std::fopen(path, "r");
-  if (in == nullptr) return -1;
+RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule) {
+  FILE* in = std::fopen(path.c_str(), "r");
+  if (in == nullptr) return {0, errno};
   FileReplacement replacement;
   FILE* out = replacement.Begin(path);
   if (out == nullptr) {
-    int error = errno;
+    const int error = errno;
     std::fclose(in);
-    errno = error;
-    return -1;
+    return {0, error};
   }
   CopyWriter writer(out);
   if (!rule.line) {
@@ -154,12 +159,12 @@ int RewriteFile(const char* path, const RewriteRule& rule) {
     std::fclose(in);
     if (failed) {
       replacement.Abort();
-      errno = error;
-      return -1;
+      return {0, error};
     }
     writer.WriteLines(rule.append);
     writer.Flush();
-    return replacement.Commit() ? 0 : -1;
+    if (!replacement.Commit()) return {0, errno};
+    return {};
   }
   LineReader reader(in, kPaperTextSize - 1);
   char piece[kPaperTextSize];
@@ -197,14 +202,14 @@ int RewriteFile(const char* path, const RewriteRule& rule) {
     }
   }
   if (reader.Error()) {
-    int error = errno != 0 ? errno : EIO;
+    const int error = errno != 0 ? errno : EIO;
     std::fclose(in);
     replacement.Abort();
-    errno = error;
-    return -1;
+    return {0, error};
   }
   std::fclose(in);
   writer.WriteLines(rule.append);
   writer.Flush();
-  return replacement.Commit() ? changed : -1;
+  if (!replacement.Commit()) return {0, errno};
+  return {changed, 0};
 }

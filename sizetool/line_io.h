@@ -20,10 +20,20 @@ int fread_line_string(char* buffer, int size, FILE* fp);
 // no more (the stream's error flag then tells).
 int fwrite_line_string(const char* data, int length, FILE* fp);
 
+// What looking a label up by its name found.
+struct LabelLookup {
+  std::string id;  // the identifier; empty when there is no such entry
+  int error = 0;   // an errno value when the file is there but cannot be read
+  bool found() const { return !id.empty(); }
+};
+
 // Finds the entry "<identifier><separator><name>" for name in the file at
-// path and copies the identifier (15 characters and a NUL) to id. Returns
-// 1 found; 0 no such entry or no such file (id unchanged); -1 with errno
-// set when the file is there but cannot be opened or read.
+// path. A missing file holds no entry.
+LabelLookup FindLabel(const std::string& path, const std::string& name);
+
+// FindLabel in the C form: copies the identifier (15 characters and a NUL)
+// to id. Returns 1 found; 0 no such entry or no such file (id unchanged);
+// -1 with errno set when the file is there but cannot be opened or read.
 int Lookup_Label(const char* path, const char* name, char* id);
 
 // Reads the name length (two hexadecimal digits) of the entry at entry,
@@ -50,14 +60,20 @@ struct RewriteRule {
   std::string append;
 };
 
+// How a rewrite ended: the lines the rule dropped or replaced, or the
+// system's reason why the file could not be read or its copy made.
+struct RewriteOutcome {
+  int changed = 0;
+  int error = 0;  // an errno value; 0 when the file was rewritten
+  bool ok() const { return error == 0; }
+};
+
 // Rewrites the file at path through a temporary copy beside it that takes
 // the file's name only when complete and synced, with mode 0666. Text the
 // rule adds starts on a line of its own: a newline goes before it when the
-// text written so far does not end with one. Returns the number of lines
-// the rule dropped or replaced, or -1 with errno set when the file cannot
-// be read or the copy cannot be made; the file is then unchanged and no
-// copy remains.
-int RewriteFile(const char* path, const RewriteRule& rule);
+// text written so far does not end with one. After a failure the file is
+// unchanged and no copy remains.
+RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule);
 
 // True when the line (length bytes, which may hold NUL bytes) begins with
 // prefix.

@@ -203,7 +203,7 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     }
   }
 
-  StageResult result = RemoveLabel(request, geometry);
+  StageResult result = RemoveLabel(request);
   if (adding && !result.failed()) result = AddLabel(request, geometry);
   if (result.failed()) {
     ReportFailure(request, adding, DescribeFailure(result));

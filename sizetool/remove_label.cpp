@@ -1,6 +1,5 @@
 #include "remove_label.h"
 
-#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,26 +13,26 @@
 
 namespace {
 
-StageResult FileFailure(const std::string& path) {
-  return StageResult::Failed(StageResult::kFile, path, errno);
+StageResult FileFailure(const std::string& path, int error) {
+  return StageResult::Failed(StageResult::kFile, path, error);
 }
 
-// Drops the lines that begin with prefix (the label's identifier and the
-// character that follows it in that file). The number of lines dropped, or
-// -1 with errno set.
-int DropLinesBeginningWith(const LabelRequest& request, const std::string& prefix) {
+// Drops the lines of the file at path that begin with prefix (the label's
+// identifier and the character that follows it in that file).
+RewriteOutcome DropLinesBeginningWith(const std::string& path, const std::string& prefix) {
   RewriteRule rule;
   rule.line = [&prefix](const char* line, int length, bool) {
     LineEdit edit;
     if (LineStartsWith(line, length, prefix)) edit.action = LineEdit::kDrop;
     return edit;
   };
-  return RewriteFile(request.file_path, rule);
+  return RewriteFile(path, rule);
 }
 
-// The settings file names the label as its media size: fall back to a
-// built-in size. Blanks and tabs do not count, as for the settings tool.
-int ResetMediaSize(const LabelRequest& request, const std::string& id) {
+// The settings file at path names the label as its media size: fall back
+// to a built-in size. Blanks and tabs do not count, as for the settings
+// tool.
+RewriteOutcome ResetMediaSize(const std::string& path, const std::string& id) {
   const std::string named = "MediaSize=" + id;
   RewriteRule rule;
   rule.line = [&named](const char* line, int length, bool whole) {
@@ -44,55 +43,46 @@ int ResetMediaSize(const LabelRequest& request, const std::string& id) {
     }
     return edit;
   };
-  return RewriteFile(request.file_path, rule);
-}
-
-// Looks the label up in the file named by path; 1 found, 0 not, -1 error.
-int Lookup(LabelRequest& request, const std::string& path, char* id) {
-  if (!SetFilePath(request, path)) return -1;
-  return Lookup_Label(request.file_path, request.label_name, id);
+  return RewriteFile(path, rule);
 }
 
 }  // namespace
 
-StageResult RemoveLabel(LabelRequest request, LabelGeometry) {
+StageResult RemoveLabel(const LabelRequest& request) {
   NvPrint("paper_size_tool", "RemoveLabel");
   const std::string model = request.model_name;
-  char id[kLabelIdLength + 1] = "";
+  const std::string name = request.label_name;
   const std::string func = FunctionFilePath(model);
   // The sibling removes the label by the identifier the driver knows it
   // by, and knows there is none when the driver has no such label; a
   // failure to read is reported after it ran.
-  int found = Lookup(request, func, id);
-  const int lookup_error = errno;
+  const LabelLookup entry = FindLabel(func, name);
   std::vector<std::pair<std::string, std::string>> env;
-  if (found >= 0) env.push_back({kLabelIdVariable, found > 0 ? id : ""});
-  StageResult sibling = RunSiblingTool(
-      SiblingToolPath(model), {"-P", request.printer_name, "-d", request.label_name, "-show", "1"},
-      env);
+  if (entry.error == 0) env.push_back({kLabelIdVariable, entry.id});
+  StageResult sibling = RunSiblingTool(SiblingToolPath(model),
+                                       {"-P", request.printer_name, "-d", name, "-show", "1"}, env);
   if (sibling.failed()) return sibling;
 
-  if (found < 0) return StageResult::Failed(StageResult::kFile, func, lookup_error);
-  if (found == 0) return StageResult::NotFound();
-  int dropped = DropLinesBeginningWith(request, std::string(id) + "/");
-  if (dropped < 0) return FileFailure(func);
+  if (entry.error != 0) return FileFailure(func, entry.error);
+  if (!entry.found()) return StageResult::NotFound();
+  RewriteOutcome outcome = DropLinesBeginningWith(func, entry.id + "/");
+  if (!outcome.ok()) return FileFailure(func, outcome.error);
   // The name stands only on a line that is no entry (a comment, say).
-  if (dropped == 0) return StageResult::NotFound();
+  if (outcome.changed == 0) return StageResult::NotFound();
 
   // The paper information file's identifier is the one the later files use.
-  const std::string paperInfo = PaperInfoFilePath(model);
-  found = Lookup(request, paperInfo, id);
-  if (found < 0) return FileFailure(paperInfo);
-  if (found == 0) return StageResult::Done();
-  if (DropLinesBeginningWith(request, std::string(id) + "/") < 0) return FileFailure(paperInfo);
+  const std::string paper_info = PaperInfoFilePath(model);
+  const LabelLookup info = FindLabel(paper_info, name);
+  if (info.error != 0) return FileFailure(paper_info, info.error);
+  if (!info.found()) return StageResult::Done();
+  outcome = DropLinesBeginningWith(paper_info, info.id + "/");
+  if (!outcome.ok()) return FileFailure(paper_info, outcome.error);
   const std::string settings = SettingsFilePath(model);
-  if (!SetFilePath(request, settings) || ResetMediaSize(request, id) < 0) {
-    return FileFailure(settings);
-  }
+  outcome = ResetMediaSize(settings, info.id);
+  if (!outcome.ok()) return FileFailure(settings, outcome.error);
   for (const std::string& path : {ImagingAreaFilePath(model), PaperDimensionFilePath(model)}) {
-    if (!SetFilePath(request, path) || DropLinesBeginningWith(request, std::string(id) + ":") < 0) {
-      return FileFailure(path);
-    }
+    outcome = DropLinesBeginningWith(path, info.id + ":");
+    if (!outcome.ok()) return FileFailure(path, outcome.error);
   }
   return StageResult::Done();
 }

@@ -14,6 +14,6 @@
 // the name; done when the entry was dropped, also when the paper
 // information file has no line for it (the later files then stay as they
 // are). A failure names the sibling's or the file's failure.
-StageResult RemoveLabel(LabelRequest request, LabelGeometry geometry);
+StageResult RemoveLabel(const LabelRequest& request);
 
 #endif

@@ -308,6 +308,9 @@ TEST_F(LookupLabelTest, AReadErrorIsNoEmptyFile) {
   EXPECT_STREQ(id, "untouched");
 }
 
+// The lines a rewrite changed, or -1 when it failed.
+int Changed(const RewriteOutcome& outcome) { return outcome.ok() ? outcome.changed : -1; }
+
 class RewriteFileTest : public ::testing::Test {
  protected:
   static RewriteRule CopyAll() {
@@ -320,7 +323,7 @@ TEST_F(RewriteFileTest, CopyingEveryLineGivesTheSameBytesWithMode0666) {
   const std::string contents = "first\r\n\nNUL\0inside\n"s + std::string(5000, 'L') + "\n" +
                                std::string(2047, 'e') + "\nno newline at the end";
   tree.Write("dir/data", contents, 0600);
-  ASSERT_EQ(RewriteFile(tree.Path("dir/data").c_str(), CopyAll()), 0);
+  ASSERT_TRUE(RewriteFile(tree.Path("dir/data"), CopyAll()).ok());
   EXPECT_EQ(tree.Read("dir/data"), contents);
   EXPECT_EQ(tree.Mode("dir/data"), 0666u);
   EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
@@ -345,7 +348,7 @@ TEST_F(RewriteFileTest, TheRuleDropsReplacesInsertsAndAppends) {
                      return edit;
                    },
                    "appended\n"};
-  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 2);
+  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 2);
   EXPECT_EQ(seen,
             (std::vector<std::string>{"keep\n", "drop\n", "old\n", "[CustomTape]\n", "last"}));
   EXPECT_EQ(tree.Read("data"), "keep\nnew\n[CustomTape]\nentry\nlast\nafter last\nappended\n");
@@ -353,7 +356,7 @@ TEST_F(RewriteFileTest, TheRuleDropsReplacesInsertsAndAppends) {
 
   // A replaced last line without newline gets the replacement's own.
   tree.Write("data", "keep\nold");
-  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 1);
+  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 1);
   EXPECT_EQ(tree.Read("data"), "keep\nnew\nappended\n");
 }
 
@@ -375,7 +378,7 @@ TEST_F(RewriteFileTest, ALongLineIsOneLineForTheRule) {
                      return edit;
                    },
                    ""};
-  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 2);
+  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 2);
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"drop ", false},
                                                               {"keep ", false},
                                                               {"keep ", false},
@@ -388,14 +391,12 @@ TEST_F(RewriteFileTest, AnEmptyFileGetsOnlyTheAppendedLines) {
   tree.Write("data", "");
   RewriteRule rule = CopyAll();
   rule.append = "only\n";
-  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
+  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 0);
   EXPECT_EQ(tree.Read("data"), "only\n");
 }
 
 TEST_F(RewriteFileTest, AMissingFileIsAFailureAndNothingIsCreated) {
-  errno = 0;
-  EXPECT_EQ(RewriteFile(tree.Path("missing").c_str(), CopyAll()), -1);
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(RewriteFile(tree.Path("missing"), CopyAll()).error, ENOENT);
   EXPECT_TRUE(tree.List("").empty());
 }
 
@@ -403,9 +404,7 @@ TEST_F(RewriteFileTest, AReadErrorLeavesEverythingAsItWas) {
   tree.Write("data/keep", "kept\n");
   RewriteRule rule = CopyAll();
   rule.append = "x\n";
-  errno = 0;
-  EXPECT_EQ(RewriteFile(tree.Path("data").c_str(), rule), -1);
-  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).error, EISDIR);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
   EXPECT_EQ(tree.List("data"), std::vector<std::string>{"keep"});
   EXPECT_EQ(tree.Read("data/keep"), "kept\n");
@@ -419,15 +418,13 @@ TEST_F(RewriteFileTest, WithoutALineRuleTheFileIsCopiedAsItIs) {
   tree.Write("data", contents, 0600);
   RewriteRule append;
   append.append = "added\n";
-  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), append), 0);
+  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), append)), 0);
   EXPECT_EQ(tree.Read("data"), contents + "\nadded\n");
   EXPECT_EQ(tree.Mode("data"), 0666u);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
 
   tree.MakeDir("dir");
-  errno = 0;
-  EXPECT_EQ(RewriteFile(tree.Path("dir").c_str(), append), -1);
-  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(RewriteFile(tree.Path("dir"), append).error, EISDIR);
   EXPECT_EQ(tree.List(""), (std::vector<std::string>{"data", "dir"}));
 }
 
@@ -441,9 +438,7 @@ TEST_F(RewriteFileTest, WhenNoCopyCanBeMadeTheFileIsUnchanged) {
                      return LineEdit{};
                    },
                    ""};
-  errno = 0;
-  EXPECT_EQ(RewriteFile(tree.Path(name).c_str(), rule), -1);
-  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(RewriteFile(tree.Path(name), rule).error, ENAMETOOLONG);
   EXPECT_FALSE(called);
   EXPECT_EQ(tree.Read(name), "contents\n");
   EXPECT_EQ(tree.Mode(name), 0640u);
@@ -455,7 +450,7 @@ TEST_F(RewriteFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
   ASSERT_EQ(symlink(tree.Path("target").c_str(), tree.Path("data").c_str()), 0);
   RewriteRule rule = CopyAll();
   rule.append = "more\n";
-  ASSERT_EQ(RewriteFile(tree.Path("data").c_str(), rule), 0);
+  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 0);
   struct stat info {};
   ASSERT_EQ(lstat(tree.Path("data").c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
