@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ struct EntryCase {
   const char* name;  // outputs after a result of 1
   const char* id;
 };
+
+// The case as its test is listed.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.label; }
 
 class GetLabelNameIdTest : public ::testing::TestWithParam<EntryCase> {};
 

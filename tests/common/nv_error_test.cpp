@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,9 @@ struct ErrorCase {
   const char* text;
   const char* expected;
 };
+
+// The case as its test is listed.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "code " << c.code << ", " << (c.text != nullptr ? "\"" + std::string(c.text) + "\"" : std::string("no text")); }
 
 class NvErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 

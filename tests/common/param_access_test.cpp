@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "settings_state.h"
@@ -50,6 +51,9 @@ struct SearchCase {
   int row;
 };
 
+// The case as its test is listed.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+
 class CommandSearchTest : public ::testing::TestWithParam<SearchCase>,
                           protected NvFileToolBase {};
 
@@ -78,6 +82,9 @@ struct ParamSearchCase {
   int row;
   const char* value;  // nullptr: the buffer is left untouched
 };
+
+// The case as its test is listed.
+void PrintTo(const ParamSearchCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 
 class ParamSearchTest : public ::testing::TestWithParam<ParamSearchCase>,
                         protected NvFileToolBase {};
@@ -120,6 +127,9 @@ struct NumericCase {
   int result;
   int16_t stored;  // nValue afterwards; it starts at 9
 };
+
+// The case as its test is listed.
+void PrintTo(const NumericCase& c, std::ostream* os) { *os << "\"" << c.text << "\" in " << c.min << ".." << c.max; }
 
 class SetNumericalParamTest : public ::testing::TestWithParam<NumericCase>,
                               protected NvFileToolBase {};
@@ -168,6 +178,9 @@ struct SelectionCase {
   int result;
   int16_t select;  // nSelect afterwards
 };
+
+// The case as its test is listed.
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.label; }
 
 class SetSelectionParamTest : public ::testing::TestWithParam<SelectionCase>,
                               protected NvFileToolBase {};

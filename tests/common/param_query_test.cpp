@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "settings_state.h"
@@ -26,6 +27,9 @@ struct ItemValueCase {
   int result;
   const char* text;  // pszBuf afterwards
 };
+
+// The case as its test is listed.
+void PrintTo(const ItemValueCase& c, std::ostream* os) { *os << c.label; }
 
 class GetParamItemValueTest : public ParamQueryTest,
                               public ::testing::WithParamInterface<ItemValueCase> {};

@@ -2,7 +2,7 @@
 # Lints the manual pages as the build configures them: each must format
 # without a warning, render as text without a complaint, mention every
 # option its tool accepts and list its tool's models as the model table
-# has them.
+# has them (in the page's source).
 # Usage: lint.sh <nvlabelconf.1> <nvsizetoollpr.1>
 set -u
 
@@ -70,9 +70,11 @@ lint_page() {
     grep -Eq -- "(^|[^[:alnum:]-])$option([^[:alnum:]]|\$)" <<<"$text" ||
       fail "option $option is not described"
   done
-  # The page's model list, in its order: the first code found decides.
+  # The page's model list, in its order: the first code found decides. It is
+  # read from the page's source, whose lines no renderer has justified (a
+  # justified line can put two blanks after any number).
   local listed expected
-  listed=$(grep -Eo '[0-9]{4}  [a-z0-9]+' <<<"$text")
+  listed=$(grep -Eo '[0-9]{4}  [a-z0-9]+' "$page")
   expected=$(models_of "$tool")
   if [ -z "$expected" ]; then
     fail "no $tool models read from the model table"
