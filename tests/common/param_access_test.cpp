@@ -129,7 +129,10 @@ struct NumericCase {
 };
 
 // The case as its test is listed.
-void PrintTo(const NumericCase& c, std::ostream* os) { *os << "\"" << c.text << "\" in " << c.min << ".." << c.max; }
+void PrintTo(const NumericCase& c, std::ostream* os) {
+  *os << "\"" << c.text << "\"";
+  if (c.check != 0) *os << " in " << c.min << ".." << c.max;
+}
 
 class SetNumericalParamTest : public ::testing::TestWithParam<NumericCase>,
                               protected NvFileToolBase {};
