@@ -150,7 +150,9 @@ int add_tape(TapeList* pList, const char* pszName, const char* pszId) {
 }
 
 bool IsLabelIdentifier(const std::string& keyword) {
-  if (keyword.size() != static_cast<size_t>(kLabelIdLength) || keyword.compare(0, 3, "NvL") != 0) return false;
+  if (keyword.size() != static_cast<size_t>(kLabelIdLength) || keyword.compare(0, 3, "NvL") != 0) {
+    return false;
+  }
   return std::all_of(keyword.begin() + 3, keyword.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }

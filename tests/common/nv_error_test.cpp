@@ -15,7 +15,14 @@ struct ErrorCase {
 };
 
 // The case as its test is listed.
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "code " << c.code << ", " << (c.text != nullptr ? "\"" + std::string(c.text) + "\"" : std::string("no text")); }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << "code " << c.code << ", ";
+  if (c.text != nullptr) {
+    *os << "\"" << c.text << "\"";
+  } else {
+    *os << "no text";
+  }
+}
 
 class NvErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
