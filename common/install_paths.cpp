@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <sys/auxv.h>
 
-#ifndef NV_TAVRIX_DEFAULT_ROOT
-#define NV_TAVRIX_DEFAULT_ROOT "/opt/norvane/Tavrix"
-#endif
+#include "install_root.h"
 
 bool RunsWithRaisedPrivileges() { return getauxval(AT_SECURE) != 0; }
 
@@ -16,7 +14,7 @@ std::string InstallRoot() {
     const char* root = std::getenv("NV_TAVRIX_ROOT");
     if (root != nullptr && root[0] != '\0') return root;
   }
-  return NV_TAVRIX_DEFAULT_ROOT;
+  return kDefaultInstallRoot;
 }
 
 std::string ModelInfDir(const std::string& model) {

@@ -1,4 +1,5 @@
 #include "install_paths.h"
+#include "install_root.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST_F(InstallPathsTest, PathsOfAModelUnderTheRootFromTheEnvironment) {
 TEST_F(InstallPathsTest, AnUnsetOrEmptyVariableGivesTheBuiltInRoot) {
   unsetenv("NV_TAVRIX_ROOT");
   const std::string builtIn = InstallRoot();
-  EXPECT_EQ(builtIn, NV_TAVRIX_DEFAULT_ROOT);
+  EXPECT_EQ(builtIn, kDefaultInstallRoot);
   EXPECT_EQ(SettingsFilePath("kl6112a"), builtIn + "/kl6112a/inf/nvkl6112arc");
 
   setenv("NV_TAVRIX_ROOT", "", 1);
@@ -67,7 +68,7 @@ TEST_F(InstallPathsTest, TheVariableIsIgnoredWhenRunningWithRaisedPrivileges) {
   RunResult raised = RunProgram("/usr/sbin/runuser", {"runuser", "-u", "nobody", "--", program},
                                 {{"NV_TAVRIX_ROOT", "/elsewhere"}});
   EXPECT_EQ(raised.status, 0) << raised.err;
-  EXPECT_EQ(raised.out, std::string(NV_TAVRIX_DEFAULT_ROOT) + "\n");
+  EXPECT_EQ(raised.out, std::string(kDefaultInstallRoot) + "\n");
 }
 
 }  // namespace
