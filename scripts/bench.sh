@@ -57,7 +57,7 @@ fi
 largest=${sizes[-1]}
 
 scripts/install-deps.sh
-cmake -S . -B build-bench -DBUILD_TESTING=OFF >/dev/null
+scripts/configure.sh build-bench -DBUILD_TESTING=OFF
 cmake --build build-bench -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >/dev/null ||
   fail "the build in build-bench failed"
 completion="$repo/build-bench/completion/nvlabelkit.bash"  # configured from completion/*.in

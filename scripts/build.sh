@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -DNV_WERROR=ON >/dev/null
+scripts/configure.sh build -DNV_WERROR=ON
 cmake --build build -j"$(nproc)"

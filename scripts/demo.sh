@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only the three programs: the demo needs none of the tests.
 scripts/install-deps.sh >/dev/null
-cmake -S . -B build >/dev/null
+scripts/configure.sh build
 cmake --build build -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >/dev/null
 
 demo=$(mktemp -d)

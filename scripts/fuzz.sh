@@ -21,7 +21,7 @@ mapfile -t targets < <(sed -n 's/^\(fuzz_[a-z_]*\) .*/\1/p' fuzz/targets.txt)
 [ "${#targets[@]}" -gt 0 ] || { echo "fuzz.sh: no targets in fuzz/targets.txt" >&2; exit 1; }
 
 scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DNV_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+CC=clang CXX=clang++ scripts/configure.sh build-fuzz -DNV_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 
 # The targets write and sync small files all the time: prefer memory.

@@ -11,7 +11,7 @@ scripts/build.sh
 (cd build && ctest -j"$(nproc)" --output-on-failure)
 
 echo "== The suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-asan -DNV_SANITIZE=ON >/dev/null
+scripts/configure.sh build-asan -DNV_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
 (cd build-asan && ctest -j"$(nproc)" --output-on-failure)
 
