@@ -1,3 +1,4 @@
+#include "debug_log.h"
 #include "debug_tool.h"
 
 #include <gtest/gtest.h>
