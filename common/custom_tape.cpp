@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "hex_digit.h"
+#include "numbers.h"
 
 TapeList g_tapelist = {nullptr, 0, 0};
 

@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "numbers.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -27,11 +29,10 @@ std::string IntegerText(int64_t value) {
 }
 
 std::string HexText(uint32_t value, int width) {
-  static const char kDigits[] = "0123456789ABCDEF";
   char text[16];
   int length = 0;
   do {
-    text[length++] = kDigits[value & 0xFu];
+    text[length++] = HexDigit(value);
     value >>= 4;
   } while (value != 0);
   while (length < width && length < static_cast<int>(sizeof text)) text[length++] = '0';

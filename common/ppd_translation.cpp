@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "hex_digit.h"
+#include "numbers.h"
 
 namespace {
 
@@ -52,7 +52,6 @@ void AppendUtf8(std::string& text, unsigned char byte) {
 }  // namespace
 
 std::string EncodeTranslation(const std::string& name) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
   bool in_hex = false;
   for (char c : name) {
@@ -60,8 +59,8 @@ std::string EncodeTranslation(const std::string& name) {
     if (NeedsHex(byte)) {
       if (!in_hex) text += '<';
       in_hex = true;
-      text += kDigits[byte >> 4];
-      text += kDigits[byte & 0xF];
+      text += HexDigit(byte >> 4);
+      text += HexDigit(byte);
     } else {
       if (in_hex) text += '>';
       in_hex = false;

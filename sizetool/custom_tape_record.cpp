@@ -9,7 +9,7 @@
 #include "file_replace.h"
 #include "install_paths.h"
 #include "line_io.h"
-#include "whole_number.h"
+#include "numbers.h"
 
 const uint8_t kCustomTapeCommandHeader[kCommandHeaderSize] = {0x1B, 0x69, 0x55, 0x77, 0x01, 0x3F};
 
@@ -44,7 +44,7 @@ void Put16(CustomTapeRecord& record, int offset, int64_t value) {
 // The integer that follows name and one more character in line, or 0 when
 // the line ends before it.
 int32_t ValueAfter(const char* line, const char* found, size_t skip) {
-  return static_cast<size_t>(found - line) + skip <= std::strlen(line) ? ReadInteger(found + skip)
+  return static_cast<size_t>(found - line) + skip <= std::strlen(line) ? ReadLeadingInteger(found + skip)
                                                                        : 0;
 }
 

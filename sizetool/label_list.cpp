@@ -6,7 +6,7 @@
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "file_replace.h"
-#include "hex_digit.h"
+#include "numbers.h"
 #include "label_request.h"
 #include "line_io.h"
 #include "ppd_translation.h"

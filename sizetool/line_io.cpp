@@ -6,7 +6,7 @@
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "file_replace.h"
-#include "hex_digit.h"
+#include "numbers.h"
 #include "line_reader.h"
 
 int fread_line_string(char* buffer, int size, FILE* fp) {

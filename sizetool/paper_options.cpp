@@ -1,5 +1,7 @@
 #include "paper_options.h"
 
+#include "numbers.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -48,33 +50,12 @@ const char* SkipBlanks(const char* text) {
   return text;
 }
 
-const char* SkipDigits(const char* text) {
-  while (std::isdigit(static_cast<unsigned char>(*text))) ++text;
-  return text;
-}
-
-// The whole text is an integer in the C locale's form: leading blanks, an
-// optional sign, decimal digits.
-bool IsIntegerText(const char* text) {
-  const char* p = SkipBlanks(text);
-  if (*p == '+' || *p == '-') ++p;
-  const char* end = SkipDigits(p);
-  return end > p && *end == '\0';
-}
+// The whole text, after leading blanks, is an integer in the C locale's
+// form.
+bool IsIntegerValue(const char* text) { return IsWholeNumberText(SkipBlanks(text)); }
 
 // The same, with at most one decimal point among or after the digits.
-bool IsDecimalText(const char* text) {
-  const char* p = SkipBlanks(text);
-  if (*p == '+' || *p == '-') ++p;
-  const char* end = SkipDigits(p);
-  bool digits = end > p;
-  if (*end == '.') {
-    const char* fraction = end + 1;
-    end = SkipDigits(fraction);
-    digits = digits || end > fraction;
-  }
-  return digits && *end == '\0';
-}
+bool IsDecimalValue(const char* text) { return IsDecimalText(SkipBlanks(text)); }
 
 // The integer that begins the text, when it fits 32 bits.
 bool LeadingIntegerFits(const char* text, int32_t& value) {
@@ -128,16 +109,16 @@ std::string ApplyOption(Option option, const char* value, LabelRequest& request,
     case Option::w:
     case Option::h:
       // Whole millimetres for the identifier, the exact value for the rest.
-      if (!IsDecimalText(value)) return name + ": " + shown + " is not a number";
+      if (!IsDecimalValue(value)) return name + ": " + shown + " is not a number";
       if (!LeadingIntegerFits(value, integer)) return name + ": " + shown + " is out of range";
       if (integer <= 0) return name + ": " + shown + " is less than 1 mm";
       if (option == Option::w) {
         request.width = integer;
-        geometry.width_mm = ReadDecimal(value);
+        geometry.width_mm = ReadLeadingDecimal(value);
         marks.width_given = true;
       } else {
         request.length = integer;
-        geometry.length_mm = ReadDecimal(value);
+        geometry.length_mm = ReadLeadingDecimal(value);
         marks.length_given = true;
       }
       return "";
@@ -145,7 +126,7 @@ std::string ApplyOption(Option option, const char* value, LabelRequest& request,
     case Option::S:
     case Option::st:
     case Option::sd:
-      if (!IsIntegerText(value)) return name + ": " + shown + " is not a whole number";
+      if (!IsIntegerValue(value)) return name + ": " + shown + " is not a whole number";
       if (!LeadingIntegerFits(value, integer)) return name + ": " + shown + " is out of range";
       break;
     default:
@@ -173,8 +154,8 @@ std::string ApplyOption(Option option, const char* value, LabelRequest& request,
       break;
   }
   // The remaining options are non-negative lengths in millimetres.
-  if (!IsDecimalText(value)) return name + ": " + shown + " is not a number";
-  double number = ReadDecimal(value);
+  if (!IsDecimalValue(value)) return name + ": " + shown + " is not a number";
+  double number = ReadLeadingDecimal(value);
   if (number < 0) return name + ": " + shown + " is negative";
   if (number == 0) number = 0.0;  // "-0" is stored as 0, not as a negative zero
   switch (option) {
@@ -191,34 +172,6 @@ std::string ApplyOption(Option option, const char* value, LabelRequest& request,
 }
 
 }  // namespace
-
-double ReadDecimal(const char* text) {
-  // Only a decimal number counts: strtod alone would also take "nan",
-  // "inf" and hexadecimal forms.
-  const char* start = text;
-  while (std::isspace(static_cast<unsigned char>(*start))) ++start;
-  const char* p = start;
-  if (*p == '+' || *p == '-') ++p;
-  const char* digits = p;
-  while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-  bool whole = p > digits;
-  bool fraction = false;
-  if (*p == '.') {
-    const char* after = p + 1;
-    while (std::isdigit(static_cast<unsigned char>(*after))) ++after;
-    fraction = after > p + 1;
-    if (whole || fraction) p = after;
-  }
-  if (!whole && !fraction) return 0;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    const char* exponent = q;
-    while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
-    if (q > exponent) p = q;
-  }
-  return std::strtod(std::string(start, p).c_str(), nullptr);
-}
 
 bool ReadOptionPairs(int argc, char** argv, LabelRequest& request, LabelGeometry& geometry,
                      OptionMarks& marks, std::string& problem) {

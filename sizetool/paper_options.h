@@ -28,7 +28,4 @@ struct OptionMarks {
 bool ReadOptionPairs(int argc, char** argv, LabelRequest& request, LabelGeometry& geometry,
                      OptionMarks& marks, std::string& problem);
 
-// Floating-point reading of the leading decimal number; 0 without one.
-double ReadDecimal(const char* text);
-
 #endif

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cups_api.h"
+#include "numbers.h"
 
 namespace {
 
@@ -83,7 +84,6 @@ std::string ServerName(const CupsApi& cups) {
 }
 
 std::string PercentEncoded(const std::string& text) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string encoded;
   for (char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
@@ -92,8 +92,8 @@ std::string PercentEncoded(const std::string& text) {
       encoded += c;
     } else {
       encoded += '%';
-      encoded += kDigits[byte >> 4];
-      encoded += kDigits[byte & 0xF];
+      encoded += HexDigit(byte >> 4);
+      encoded += HexDigit(byte);
     }
   }
   return encoded;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numbers.h"
+
 namespace {
 
 // FNV-1a, 64 bits: stable across runs and builds, which a lock name must be.
@@ -59,10 +61,9 @@ QueueLock::~QueueLock() {
 }
 
 std::string QueueLock::PathFor(const std::string& server, const std::string& queue) {
-  static const char kDigits[] = "0123456789abcdef";
   uint64_t hash = Hash(server + '\n' + queue);
   std::string hex(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<size_t>(i)] = kDigits[hash & 0xF];
+  for (size_t i = hex.size(); i-- > 0; hash >>= 4) hex[i] = HexDigit(static_cast<unsigned>(hash));
   return LockDirectory() + "/nvsizetoolcups-" + hex + ".lock";
 }
 

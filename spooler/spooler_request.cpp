@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "custom_tape.h"
+#include "numbers.h"
 
 namespace {
 
@@ -24,35 +26,11 @@ const Slot kAddition[] = {
     {"-specid", Value::LabelId}, {"-show", Value::One},
 };
 
-bool IsInteger(const char* text) {
-  if (*text == '-') ++text;
-  if (*text == '\0') return false;
-  for (; *text != '\0'; ++text) {
-    if (*text < '0' || *text > '9') return false;
-  }
-  return true;
-}
-
-// A decimal as the paper size tool writes one ("%.2f"): a sign, digits
-// and a fraction; no exponent, no "nan" or "inf", no blanks.
-bool IsDecimal(const char* text) {
-  if (*text == '-') ++text;
-  const char* digits = text;
-  while (*text >= '0' && *text <= '9') ++text;
-  bool any = text > digits;
-  if (*text == '.') {
-    const char* fraction = ++text;
-    while (*text >= '0' && *text <= '9') ++text;
-    any = any || text > fraction;
-  }
-  return any && *text == '\0';
-}
-
 bool Fits(const char* value, Value kind) {
   switch (kind) {
     case Value::Text: return *value != '\0';
-    case Value::Integer: return IsInteger(value);
-    case Value::Decimal: return IsDecimal(value);
+    case Value::Integer: return IsWholeNumberText(value);
+    case Value::Decimal: return IsDecimalText(value);
     case Value::LabelId: return IsLabelIdentifier(value);
     case Value::One: return std::strcmp(value, "1") == 0;
   }
@@ -86,16 +64,16 @@ bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request) {
   request.adding = true;
   request.queue = argv[2];
   request.name = argv[4];
+  // The values' shapes are checked; one too large for a double is refused.
   LabelGeometry& g = request.geometry;
-  g.width_mm = std::strtod(argv[6], nullptr);
-  g.length_mm = std::strtod(argv[8], nullptr);
-  g.left_mm = std::strtod(argv[10], nullptr);
-  g.top_mm = std::strtod(argv[12], nullptr);
-  g.right_mm = std::strtod(argv[14], nullptr);
-  g.bottom_mm = std::strtod(argv[16], nullptr);
-  g.gap_mm = std::strtod(argv[18], nullptr);
-  g.mark_mm = std::strtod(argv[22], nullptr);
-  g.mark_offset_mm = std::strtod(argv[24], nullptr);
+  const std::pair<int, double*> values[] = {
+      {6, &g.width_mm}, {8, &g.length_mm},  {10, &g.left_mm}, {12, &g.top_mm},
+      {14, &g.right_mm}, {16, &g.bottom_mm}, {18, &g.gap_mm}, {22, &g.mark_mm},
+      {24, &g.mark_offset_mm},
+  };
+  for (const auto& [at, value] : values) {
+    if (!ReadDecimalText(argv[at], *value)) return false;
+  }
   request.id = argv[26];
   return true;
 }

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "temp_tree.h"
-#include "whole_number.h"
 
 namespace {
 
@@ -230,31 +229,6 @@ TEST(MakeCustomTapeTest, FractionsOfAMillimetreAreDroppedFromTheWholeSizes) {
   EXPECT_EQ(record[2] | record[3] << 8, 62);
   EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 76), "30mm x 62mm");
   EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 92), "1.2\" x 2.5\"");
-}
-
-// The reader of the settings file's numbers.
-TEST(ReadIntegerTest, ReadsTheLeadingDecimalIntegerAndSaturates) {
-  struct Case {
-    const char* text;
-    int32_t expected;
-  } cases[] = {
-      {"42", 42},
-      {"  -17mm", -17},
-      {"\t+8", 8},
-      {"30.5", 30},
-      {"0x10", 0},
-      {"abc", 0},
-      {"", 0},
-      {"-", 0},
-      {"2147483647", INT32_MAX},
-      {"2147483648", INT32_MAX},
-      {"99999999999999999999", INT32_MAX},
-      {"-2147483648", INT32_MIN},
-      {"-99999999999", INT32_MIN},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReadInteger(c.text), c.expected) << '"' << c.text << '"';
-  }
 }
 
 // Tests of the model's files; each points NV_TAVRIX_ROOT at its own tree

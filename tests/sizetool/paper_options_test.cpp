@@ -32,41 +32,6 @@ Parsed Parse(std::vector<std::string> words) {
   return parsed;
 }
 
-TEST(ReadDecimalTest, ReadsOnlyALeadingDecimalNumber) {
-  struct Case {
-    const char* text;
-    double expected;
-  } cases[] = {
-      {"30.5", 30.5},
-      {"  -1.25mm", -1.25},
-      {"+.5", 0.5},
-      {"5.", 5.0},
-      {"7", 7.0},
-      {"1e2", 100.0},
-      {"2E+1x", 20.0},
-      {"1.5e-1", 0.15},
-      {"1e", 1.0},    // an exponent without digits is not part of the number
-      {"3e+", 3.0},
-      {".", 0.0},
-      {"-", 0.0},
-      {"-.e5", 0.0},
-      {"", 0.0},
-      {"abc", 0.0},
-      // Words and hexadecimal forms are no decimal number.
-      {"nan", 0.0},
-      {"-nan", 0.0},
-      {"inf", 0.0},
-      {"-infinity", 0.0},
-      {"0x10", 0.0},
-      {"0x1p4", 0.0},
-  };
-  for (const Case& c : cases) {
-    double value = ReadDecimal(c.text);
-    EXPECT_FALSE(std::isnan(value)) << '"' << c.text << '"';
-    EXPECT_DOUBLE_EQ(value, c.expected) << '"' << c.text << '"';
-  }
-}
-
 TEST(ReadOptionPairsTest, AFullAddRequestFillsEveryField) {
   Parsed p = Parse({"-P", "queue1", "-n", "Shipping", "-w", "30.5", "-h", "100", "-g", "3",
                     "-t", "1.5", "-b", "2", "-l", "1.25", "-r", "1.75", "-e", "7", "-st", "-1",

@@ -1,0 +1,87 @@
+#include "numbers.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* SkipDigits(const char* text) {
+  while (std::isdigit(static_cast<unsigned char>(*text))) ++text;
+  return text;
+}
+
+}  // namespace
+
+bool IsWholeNumberText(const char* text) {
+  if (*text == '+' || *text == '-') ++text;
+  const char* end = SkipDigits(text);
+  return end > text && *end == '\0';
+}
+
+bool IsDecimalText(const char* text) {
+  if (*text == '+' || *text == '-') ++text;
+  const char* end = SkipDigits(text);
+  bool digits = end > text;
+  if (*end == '.') {
+    const char* fraction = end + 1;
+    end = SkipDigits(fraction);
+    digits = digits || end > fraction;
+  }
+  return digits && *end == '\0';
+}
+
+bool ReadDecimalText(const char* text, double& value) {
+  if (!IsDecimalText(text)) return false;
+  // from_chars takes no "+" sign.
+  if (*text == '+') ++text;
+  const std::string digits = text;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                      std::chars_format::fixed);
+  return error == std::errc() && end == digits.data() + digits.size();
+}
+
+int32_t ReadLeadingInteger(const char* text) {
+  long value = std::strtol(text, nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+double ReadLeadingDecimal(const char* text) {
+  // Only a decimal number counts: strtod alone would also take "nan",
+  // "inf" and hexadecimal forms.
+  const char* start = text;
+  while (std::isspace(static_cast<unsigned char>(*start))) ++start;
+  const char* p = start;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  p = SkipDigits(p);
+  bool whole = p > digits;
+  bool fraction = false;
+  if (*p == '.') {
+    const char* after = SkipDigits(p + 1);
+    fraction = after > p + 1;
+    if (whole || fraction) p = after;
+  }
+  if (!whole && !fraction) return 0;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    const char* exponent = q;
+    q = SkipDigits(q);
+    if (q > exponent) p = q;
+  }
+  return std::strtod(std::string(start, p).c_str(), nullptr);
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xFu]; }

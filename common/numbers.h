@@ -1,0 +1,33 @@
+// Numbers read from text and hexadecimal digits, for every program of the
+// kit. Two kinds of reader: strict ones for command lines and argument
+// lists, where the whole text must be the number, and lenient ones for the
+// stored file formats, which take the number that begins the text as the
+// driver's files have always been read.
+#ifndef NUMBERS_H
+#define NUMBERS_H
+
+#include <cstdint>
+
+// Strict: an optional sign and decimal digits, nothing else.
+bool IsWholeNumberText(const char* text);
+// Strict: an optional sign, decimal digits with at most one decimal point
+// among or after them (at least one digit); no exponent, no "nan" or
+// "inf", no blanks.
+bool IsDecimalText(const char* text);
+// Strict: the value of a text IsDecimalText accepts; false otherwise.
+bool ReadDecimalText(const char* text, double& value);
+
+// Lenient: the decimal integer that begins the text (leading blanks and a
+// sign allowed, 0 without digits), held within the 32-bit range.
+int32_t ReadLeadingInteger(const char* text);
+// Lenient: the decimal number that begins the text (leading blanks, sign,
+// digits, point, exponent); 0 when it begins with none. Words and
+// hexadecimal forms ("nan", "inf", "0x10") are no decimal number.
+double ReadLeadingDecimal(const char* text);
+
+// 0 to 15 for 0-9, A-F and a-f; -1 for any other character.
+int HexDigitValue(char c);
+// The upper-case hexadecimal digit of value's lowest four bits.
+char HexDigit(unsigned value);
+
+#endif
