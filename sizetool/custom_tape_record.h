@@ -1,5 +1,5 @@
-// The printer's media record of a custom label, in dots of the print head,
-// and the head parameters it is computed from.
+// The printer's media record of a custom label, in dots of the print head
+// (the head parameters it is computed from are read by head_parameters.h).
 #ifndef CUSTOM_TAPE_RECORD_H
 #define CUSTOM_TAPE_RECORD_H
 
@@ -17,13 +17,6 @@ extern const uint8_t kCustomTapeCommandHeader[kCommandHeaderSize];
 struct CustomTapeRecord {
   uint8_t bytes[kCustomTapeRecordSize];
 };
-
-// Reads "Resolution" and "Headwidth" from the model's settings file into
-// the request, leaving the file's path in file_path. Not found after
-// printing "Not found '<path>'" when the file cannot be opened (the run
-// goes on without them); failed, with the request unchanged, when it
-// cannot be read to its end.
-StageResult headparam(LabelRequest& request);
 
 // value divided by 10 to the power digits, rounded half away from zero;
 // value itself for 0 digits or fewer, and 0 for more digits than any

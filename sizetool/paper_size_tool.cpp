@@ -10,6 +10,7 @@
 #include "add_label.h"
 #include "custom_tape_record.h"
 #include "debug_tool.h"
+#include "head_parameters.h"
 #include "install_paths.h"
 #include "kit_version.h"
 #include "label_request.h"

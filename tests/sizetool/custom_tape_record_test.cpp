@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model_files_fixture.h"
 #include "temp_tree.h"
 
 namespace {
@@ -233,91 +234,6 @@ TEST(MakeCustomTapeTest, FractionsOfAMillimetreAreDroppedFromTheWholeSizes) {
 
 // Tests of the model's files; each points NV_TAVRIX_ROOT at its own tree
 // and gets the old value back.
-class ModelFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("NV_TAVRIX_ROOT");
-    if (old != nullptr) saved = old;
-    setenv("NV_TAVRIX_ROOT", tree.Root().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved) {
-      setenv("NV_TAVRIX_ROOT", saved->c_str(), 1);
-    } else {
-      unsetenv("NV_TAVRIX_ROOT");
-    }
-  }
-
-  static LabelRequest Request(int32_t resolution = 0, int32_t head_width = 0) {
-    LabelRequest request{};
-    std::strcpy(request.model_name, "kl6112a");
-    request.resolution = resolution;
-    request.head_width = head_width;
-    return request;
-  }
-
-  const std::string kSettings = "kl6112a/inf/nvkl6112arc";
-  TempTree tree;
-  std::optional<std::string> saved;
-};
-
-TEST_F(ModelFilesTest, HeadparamReadsResolutionAndHeadWidth) {
-  struct Case {
-    const char* label;
-    const char* contents;
-    int32_t resolution;
-    int32_t head_width;
-  } cases[] = {
-      {"Plain", "Copies=1\nResolution=300\nHeadwidth=1248\nMediaSize=58X1\n", 300, 1248},
-      {"EitherOrder", "Headwidth=832\nResolution=203\n", 203, 832},
-      {"LaterLineWins", "Resolution=300\nResolution=600\n", 600, 0},
-      {"BlankAndSign", "Resolution= 203\nHeadwidth=-5\n", 203, -5},
-      {"DigitsUntilOtherText", "Resolution=300dpi\nHeadwidth=832 dots\n", 300, 832},
-      {"WordAnywhereInTheLine", "MaxResolution=600\nx Headwidth=7\n", 600, 7},
-      {"AnySeparator", "Resolution:300\n", 300, 0},
-      {"NoNumber", "Resolution=abc\nHeadwidth=\n", 0, 0},
-      {"WordEndsTheLine", "Headwidth=832\nResolution\nHeadwidth", 0, 0},
-      {"ResolutionLineIsNoHeadwidthLine", "Resolution=300 Headwidth=999\n", 300, 0},
-      {"NeitherLine", "Copies=1\n", 0, 0},
-      {"EmptyFile", "", 0, 0},
-  };
-  for (const Case& c : cases) {
-    tree.Write(kSettings, c.contents);
-    LabelRequest request = Request();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(headparam(request).outcome, StageResult::kDone) << c.label;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.label;
-    EXPECT_EQ(request.resolution, c.resolution) << c.label;
-    EXPECT_EQ(request.head_width, c.head_width) << c.label;
-    EXPECT_EQ(std::string(request.file_path), tree.Path(kSettings)) << c.label;
-  }
-}
-
-TEST_F(ModelFilesTest, HeadparamReportsAMissingFile) {
-  LabelRequest request = Request(111, 222);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(headparam(request).outcome, StageResult::kNotFound);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not found '" + tree.Path(kSettings) + "'\n");
-  EXPECT_EQ(request.resolution, 111);
-  EXPECT_EQ(request.head_width, 222);
-}
-
-// The caller reports a read error: nothing is printed here.
-TEST_F(ModelFilesTest, HeadparamTellsOfAReadErrorAndKeepsTheValues) {
-  tree.Write(kSettings + "/inside", "Resolution=300\n");  // the settings path is a directory
-  LabelRequest request = Request(111, 222);
-  testing::internal::CaptureStdout();
-  const StageResult result = headparam(request);
-  EXPECT_TRUE(result.failed());
-  EXPECT_EQ(result.step, StageResult::kFile);
-  EXPECT_EQ(result.path, tree.Path(kSettings));
-  EXPECT_EQ(result.value, EISDIR);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(std::string(request.file_path), tree.Path(kSettings));
-  EXPECT_EQ(request.resolution, 111);
-  EXPECT_EQ(request.head_width, 222);
-}
-
 TEST_F(ModelFilesTest, TheCustomTapeFileIsTheHeaderAndTheRecord) {
   const std::string file = "kl6112a/inf/customtape/My Label.bin";
   tree.Write(file, std::string(500, 'o'), 0600);  // an earlier file is replaced whole
