@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "label_list.h"
 #include "label_request.h"
+#include "label_lookup.h"
 #include "line_io.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "file_replace.h"
 #include "numbers.h"
 #include "label_request.h"
+#include "label_lookup.h"
 #include "line_io.h"
 #include "ppd_translation.h"
 

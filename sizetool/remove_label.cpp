@@ -7,6 +7,7 @@
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "install_paths.h"
+#include "label_lookup.h"
 #include "line_io.h"
 #include "sibling_environment.h"
 #include "sibling_tool.h"

@@ -1,0 +1,60 @@
+#include "label_lookup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "custom_tape.h"
+#include "debug_tool.h"
+#include "label_request.h"
+#include "line_reader.h"
+#include "numbers.h"
+
+int EntryNameLength(const char* entry, int available) {
+  if (available < 5) return -1;
+  int high = HexDigitValue(entry[3]);
+  int low = HexDigitValue(entry[4]);
+  if (high < 0 || low < 0) return -1;
+  int length = high * 16 + low;
+  if (length > kLabelNameBufferSize - 1 || kLabelIdLength + 1 + length > available) return -1;
+  // An identifier cut short by a NUL byte would match the lines of other
+  // labels that share its beginning.
+  if (std::memchr(entry, '\0', kLabelIdLength) != nullptr) return -1;
+  return length;
+}
+
+LabelLookup FindLabel(const std::string& path, const std::string& name) {
+  FILE* fp = std::fopen(path.c_str(), "r");
+  // No file holds no entry; one that is there but cannot be opened is not
+  // taken for an empty one.
+  if (fp == nullptr) return {"", errno == ENOENT || errno == ENOTDIR ? 0 : errno};
+  LineReader reader(fp, kPaperTextSize - 1);
+  const char* line;
+  int count;
+  while ((count = reader.Next(&line)) > 0) {
+    const char* entry = std::strstr(line, "NvL");
+    if (entry == nullptr) continue;
+    int length = EntryNameLength(entry, count - static_cast<int>(entry - line));
+    if (length < 0 || static_cast<size_t>(length) != name.size()) continue;
+    if (std::memcmp(entry + kLabelIdLength + 1, name.data(), name.size()) != 0) continue;
+    std::fclose(fp);
+    return {std::string(entry, kLabelIdLength), 0};
+  }
+  // A read error must not pass for "no such label".
+  const bool read_error = reader.Error();
+  const int error = errno != 0 ? errno : EIO;
+  std::fclose(fp);
+  return {"", read_error ? error : 0};
+}
+
+int Lookup_Label(const char* path, const char* name, char* id) {
+  NvPrint("paper_size_tool", "Lookup_Label");
+  const LabelLookup lookup = FindLabel(path, name);
+  if (lookup.error != 0) {
+    errno = lookup.error;
+    return -1;
+  }
+  if (!lookup.found()) return 0;
+  std::memcpy(id, lookup.id.c_str(), kLabelIdLength + 1);
+  return 1;
+}
