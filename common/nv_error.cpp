@@ -57,3 +57,9 @@ int ReportStatus(const NvStatus& status) {
   for (const std::string& note : status.notes()) std::fprintf(stderr, "%s\n", note.c_str());
   return status.code();
 }
+
+NvStatus PairError(NvErrorCode code, const char* pszFirst, const char* pszSecond) {
+  char text[1025];
+  std::snprintf(text, sizeof text, "%s %s", pszFirst, pszSecond);
+  return NvStatus::Error(code, text);
+}

@@ -65,6 +65,10 @@ class NvStatus {
   std::vector<std::string> notes_;
 };
 
+// A failure of code that names an option and its value: its text is
+// "<first> <second>", cut to the 1024 characters a message holds.
+NvStatus PairError(NvErrorCode code, const char* pszFirst, const char* pszSecond);
+
 // Prints the status on standard error (its message, then its notes) and
 // returns its code: 0 when it is done.
 int ReportStatus(const NvStatus& status);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "command_pair.h"
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "nv_error.h"

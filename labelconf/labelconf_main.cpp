@@ -6,7 +6,6 @@
 #include <string>
 
 #include "apply_commands.h"
-#include "command_pair.h"
 #include "debug_tool.h"
 #include "func_file.h"
 #include "install_paths.h"
