@@ -46,11 +46,7 @@ inline constexpr char kTracedCalls[] =
     "rename,renameat,renameat2,unlink,unlinkat,flock";
 
 // The tests cannot mean anything without strace: fail, never skip.
-inline void RequireStrace() {
-  ASSERT_EQ(access(kStracePath, X_OK), 0)
-      << kStracePath << " is missing (" << std::strerror(errno)
-      << "): the fault injection tests need strace; install the strace package";
-}
+void RequireStrace();
 
 // ---------------------------------------------------------------------------
 // The strace log
@@ -73,99 +69,14 @@ struct TraceLog {
   bool killed = false;
 };
 
-inline int Byte(char c) { return static_cast<unsigned char>(c); }
+int Byte(char c);
 
 // A C string literal as strace prints it, starting at text[pos] == '"'.
-inline std::string ReadQuoted(const std::string& text, size_t& pos) {
-  std::string value;
-  ++pos;
-  while (pos < text.size() && text[pos] != '"') {
-    char c = text[pos++];
-    if (c != '\\' || pos >= text.size()) {
-      value += c;
-      continue;
-    }
-    char e = text[pos++];
-    switch (e) {
-      case 'n': value += '\n'; break;
-      case 't': value += '\t'; break;
-      case 'r': value += '\r'; break;
-      case 'v': value += '\v'; break;
-      case 'f': value += '\f'; break;
-      case 'x': {
-        int v = 0;
-        for (int i = 0; i < 2 && pos < text.size() && std::isxdigit(Byte(text[pos])); ++i) {
-          v = v * 16 + std::stoi(std::string(1, text[pos++]), nullptr, 16);
-        }
-        value += static_cast<char>(v);
-        break;
-      }
-      default:
-        if (e >= '0' && e <= '7') {
-          int v = e - '0';
-          for (int i = 0; i < 2 && pos < text.size() && text[pos] >= '0' && text[pos] <= '7'; ++i) {
-            v = v * 8 + (text[pos++] - '0');
-          }
-          value += static_cast<char>(v);
-        } else {
-          value += e;
-        }
-    }
-  }
-  ++pos;  // closing quote
-  return value;
-}
+std::string ReadQuoted(const std::string& text, size_t& pos);
 
-inline bool IsPathCall(const std::string& name) {
-  return name == "openat" || name == "open" || name == "creat" || name == "rename" ||
-         name == "renameat" || name == "renameat2" || name == "unlink" || name == "unlinkat";
-}
+bool IsPathCall(const std::string& name);
 
-inline TraceLog ParseTrace(const std::string& text) {
-  TraceLog log;
-  std::map<std::string, int> counts;
-  std::stringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("+++", 0) == 0) {
-      if (line.find("killed by SIGKILL") != std::string::npos) log.killed = true;
-      continue;
-    }
-    size_t open = line.find('(');
-    if (line.rfind("---", 0) == 0 || open == std::string::npos || open == 0) continue;
-    TracedCall call;
-    call.line = line;
-    call.name = line.substr(0, open);
-    call.ordinal = ++counts[call.name];
-    size_t equals = line.rfind(" = ");
-    if (equals != std::string::npos) {
-      const char* result = line.c_str() + equals + 3;
-      call.unfinished = *result == '?';
-      call.result = call.unfinished ? 0 : std::strtol(result, nullptr, 10);
-    }
-    call.injected = line.find("(INJECTED)", equals == std::string::npos ? 0 : equals) !=
-                    std::string::npos;
-    if (IsPathCall(call.name)) {
-      size_t pos = open + 1;
-      // Paths come before any buffer argument, so the quoted arguments of
-      // these calls are all paths.
-      while ((pos = line.find('"', pos)) != std::string::npos &&
-             (equals == std::string::npos || pos < equals)) {
-        call.paths.push_back(ReadQuoted(line, pos));
-        if (call.name == "openat" && call.paths.size() == 1 && line.compare(pos, 2, ", ") == 0) {
-          size_t end = line.find_first_of(",)", pos + 2);
-          call.flags = line.substr(pos + 2, end - pos - 2);
-        }
-      }
-    } else {
-      char* end = nullptr;
-      long fd = std::strtol(line.c_str() + open + 1, &end, 10);
-      if (end != line.c_str() + open + 1) call.fd = static_cast<int>(fd);
-    }
-    log.calls.push_back(call);
-  }
-  return log;
-}
+TraceLog ParseTrace(const std::string& text);
 
 // ---------------------------------------------------------------------------
 // Calls on the write path
@@ -190,28 +101,7 @@ enum class Kind {
   Unexpected,     // a call on a data file the tests do not know how to judge
 };
 
-inline const char* KindName(Kind kind) {
-  switch (kind) {
-    case Kind::DataOpen: return "open for reading";
-    case Kind::DataRead: return "read";
-    case Kind::DataClose: return "close after reading";
-    case Kind::TempCreate: return "create the new copy";
-    case Kind::TempWrite: return "write the new copy";
-    case Kind::TempSync: return "sync the new copy";
-    case Kind::TempChmod: return "set the mode of the new copy";
-    case Kind::TempClose: return "close the new copy";
-    case Kind::TempRename: return "rename the new copy over the file";
-    case Kind::TempRemove: return "remove the new copy";
-    case Kind::BackupRename: return "rename the file to its backup";
-    case Kind::BackupRestore: return "rename the backup back";
-    case Kind::BackupRemove: return "remove the backup";
-    case Kind::DirOpen: return "open the directory of";
-    case Kind::DirSync: return "sync the directory of";
-    case Kind::DirClose: return "close the directory of";
-    case Kind::Unexpected: return "unexpected call";
-  }
-  return "?";
-}
+const char* KindName(Kind kind);
 
 struct PathCall {
   TracedCall call;
@@ -220,122 +110,10 @@ struct PathCall {
 };
 
 // "<file>.XXXXXX" is a new copy of <file>.
-inline bool IsTempOf(const std::string& path, const std::string& file) {
-  if (path.size() != file.size() + 7 || path.compare(0, file.size(), file) != 0 ||
-      path[file.size()] != '.') {
-    return false;
-  }
-  for (size_t i = file.size() + 1; i < path.size(); ++i) {
-    if (!std::isalnum(static_cast<unsigned char>(path[i]))) return false;
-  }
-  return true;
-}
+bool IsTempOf(const std::string& path, const std::string& file);
 
 // The calls of the log that concern files under root, classified.
-inline std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root) {
-  const std::string prefix = root + "/";
-  auto inTree = [&](const std::string& path) { return path.rfind(prefix, 0) == 0; };
-  auto relative = [&](const std::string& path) { return path.substr(prefix.size()); };
-  struct OpenFile {
-    bool temp;
-    std::string file;
-    bool dir = false;
-  };
-  std::map<int, OpenFile> openFiles;
-  std::map<std::string, std::string> temps;  // absolute path of a new copy -> its file
-  std::vector<PathCall> calls;
-
-  for (const TracedCall& call : log.calls) {
-    PathCall pc;
-    pc.call = call;
-    if (IsPathCall(call.name)) {
-      bool touches = false;
-      for (const std::string& path : call.paths) touches = touches || inTree(path);
-      if (!touches) continue;
-      const std::string& first = call.paths[0];
-      if (call.name == "openat" && inTree(first)) {
-        if (call.flags.find("O_DIRECTORY") != std::string::npos) {
-          // Right after a rename: the directory is opened to sync it, and
-          // belongs to the renamed file. Elsewhere: the model lock.
-          if (calls.empty() || (calls.back().kind != Kind::TempRename &&
-                                calls.back().kind != Kind::BackupRestore)) {
-            continue;
-          }
-          pc.kind = Kind::DirOpen;
-          pc.file = calls.back().file;
-          if (call.result >= 0 && !call.unfinished) {
-            openFiles[call.ResultFd()] = {false, pc.file, true};
-          }
-          calls.push_back(pc);
-          continue;
-        }
-        const std::string rel = relative(first);
-        if (call.flags.find("O_CREAT") != std::string::npos &&
-            call.flags.find("O_EXCL") != std::string::npos && rel.size() > 7 &&
-            IsTempOf(rel, rel.substr(0, rel.size() - 7))) {
-          pc.kind = Kind::TempCreate;
-          pc.file = rel.substr(0, rel.size() - 7);
-          temps[first] = pc.file;
-          if (call.result >= 0 && !call.unfinished) openFiles[call.ResultFd()] = {true, pc.file};
-        } else if (call.flags.rfind("O_RDONLY", 0) == 0 &&
-                   call.flags.find("O_CREAT") == std::string::npos) {
-          pc.kind = Kind::DataOpen;
-          pc.file = rel;
-          if (call.result >= 0 && !call.unfinished) openFiles[call.ResultFd()] = {false, pc.file};
-        } else {
-          pc.file = rel;
-        }
-      } else if (call.name == "rename" && call.paths.size() == 2 && inTree(call.paths[0]) &&
-                 inTree(call.paths[1])) {
-        const std::string& from = call.paths[0];
-        const std::string& to = call.paths[1];
-        if (temps.count(from) != 0 && temps[from] == relative(to)) {
-          pc.kind = Kind::TempRename;
-          pc.file = relative(to);
-        } else if (to == from + ".old") {
-          pc.kind = Kind::BackupRename;
-          pc.file = relative(from);
-        } else if (from == to + ".old") {
-          pc.kind = Kind::BackupRestore;
-          pc.file = relative(to);
-        } else {
-          pc.file = relative(from);
-        }
-      } else if (call.name == "unlink" && inTree(first)) {
-        if (temps.count(first) != 0) {
-          pc.kind = Kind::TempRemove;
-          pc.file = temps[first];
-        } else if (first.size() > 4 && first.compare(first.size() - 4, 4, ".old") == 0) {
-          pc.kind = Kind::BackupRemove;
-          pc.file = relative(first.substr(0, first.size() - 4));
-        } else {
-          pc.file = relative(first);
-        }
-      } else {
-        pc.file = relative(inTree(first) ? first : call.paths.back());
-      }
-    } else {
-      auto found = openFiles.find(call.fd);
-      if (call.fd < 0 || found == openFiles.end()) continue;
-      pc.file = found->second.file;
-      if (found->second.dir) {
-        if (call.name == "fsync") pc.kind = Kind::DirSync;
-        if (call.name == "close") pc.kind = Kind::DirClose;
-      } else if (found->second.temp) {
-        if (call.name == "write") pc.kind = Kind::TempWrite;
-        if (call.name == "fsync") pc.kind = Kind::TempSync;
-        if (call.name == "fchmod") pc.kind = Kind::TempChmod;
-        if (call.name == "close") pc.kind = Kind::TempClose;
-      } else {
-        if (call.name == "read") pc.kind = Kind::DataRead;
-        if (call.name == "close") pc.kind = Kind::DataClose;
-      }
-      if (call.name == "close") openFiles.erase(found);
-    }
-    calls.push_back(pc);
-  }
-  return calls;
-}
+std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root);
 
 // ---------------------------------------------------------------------------
 // Stages: what a run does to one file at a time
@@ -348,10 +126,7 @@ struct Stage {
   bool operator==(const Stage& other) const { return kind == other.kind && file == other.file; }
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Stage& stage) {
-  static const char* const names[] = {"read", "replace", "back up", "remove the backup of"};
-  return os << names[static_cast<int>(stage.kind)] << " " << stage.file;
-}
+std::ostream& operator<<(std::ostream& os, const Stage& stage);
 
 struct StagedCall : PathCall {
   size_t stage = 0;
@@ -360,84 +135,13 @@ struct StagedCall : PathCall {
   bool afterRename = false;
 };
 
-inline std::string Describe(const StagedCall& c, const std::vector<Stage>& stages) {
-  std::ostringstream text;
-  text << c.call.name << " #" << c.call.ordinal << " (" << KindName(c.kind) << " " << c.file
-       << "; stage " << c.stage << ": " << stages[c.stage] << ")";
-  return text.str();
-}
+std::string Describe(const StagedCall& c, const std::vector<Stage>& stages);
 
 // Groups the calls into stages, in the order they happen: a data file
 // opened and closed again was read; one whose new copy is created while it
 // is open, or a new copy created on its own, is replaced.
-inline std::vector<StagedCall> GroupStages(const std::vector<PathCall>& calls,
-                                           std::vector<Stage>& stages) {
-  std::vector<StagedCall> staged;
-  std::map<int, size_t> dataStage, tempStage;
-  std::map<std::string, size_t> tempByFile;
-  std::set<size_t> openReads;
-  for (const PathCall& pc : calls) {
-    StagedCall sc;
-    static_cast<PathCall&>(sc) = pc;
-    const int fd = pc.call.fd;
-    switch (pc.kind) {
-      case Kind::DataOpen:
-        stages.push_back({StageKind::Read, pc.file});
-        sc.stage = stages.size() - 1;
-        dataStage[pc.call.ResultFd()] = sc.stage;
-        openReads.insert(sc.stage);
-        break;
-      case Kind::DataRead:
-      case Kind::DataClose:
-        sc.stage = dataStage.at(fd);
-        if (pc.kind == Kind::DataClose) openReads.erase(sc.stage);
-        break;
-      case Kind::TempCreate:
-        if (!stages.empty() && stages.back().kind == StageKind::Read &&
-            stages.back().file == pc.file && openReads.count(stages.size() - 1) != 0) {
-          stages.back().kind = StageKind::Replace;
-        } else {
-          stages.push_back({StageKind::Replace, pc.file});
-        }
-        sc.stage = stages.size() - 1;
-        tempStage[pc.call.ResultFd()] = sc.stage;
-        tempByFile[pc.file] = sc.stage;
-        break;
-      case Kind::TempWrite:
-      case Kind::TempSync:
-      case Kind::TempChmod:
-      case Kind::TempClose:
-        sc.stage = tempStage.at(fd);
-        break;
-      case Kind::TempRename:
-      case Kind::TempRemove:
-        sc.stage = tempByFile.at(pc.file);
-        break;
-      case Kind::BackupRename:
-        stages.push_back({StageKind::Backup, pc.file});
-        sc.stage = stages.size() - 1;
-        break;
-      case Kind::BackupRemove:
-        stages.push_back({StageKind::RemoveBackup, pc.file});
-        sc.stage = stages.size() - 1;
-        break;
-      case Kind::DirOpen:
-      case Kind::DirSync:
-      case Kind::DirClose:
-        sc.stage = staged.empty() ? 0 : staged.back().stage;
-        sc.afterRename = !staged.empty() && (staged.back().kind == Kind::TempRename ||
-                                             staged.back().afterRename);
-        break;
-      case Kind::BackupRestore:
-      case Kind::Unexpected:
-        // Not part of a normal run; the caller reports them.
-        sc.stage = stages.empty() ? 0 : stages.size() - 1;
-        break;
-    }
-    staged.push_back(sc);
-  }
-  return staged;
-}
+std::vector<StagedCall> GroupStages(const std::vector<PathCall>& calls,
+                                           std::vector<Stage>& stages);
 
 // ---------------------------------------------------------------------------
 // Scenarios and file states
@@ -462,104 +166,25 @@ struct Scenario {
 
 inline constexpr char kNewId[] = "NvL<new>";
 
-inline std::string ProgramPath(const Scenario& sc, const TempTree& tree) {
-  return tree.Path("bin/" + sc.program);
-}
+std::string ProgramPath(const Scenario& sc, const TempTree& tree);
 
-inline void Prepare(const Scenario& sc, const TempTree& tree) {
-  sc.populate(tree);
-  tree.MakeDir("bin");
-  if (symlink(sc.tool.c_str(), ProgramPath(sc, tree).c_str()) != 0) {
-    ADD_FAILURE() << "symlink " << ProgramPath(sc, tree) << ": " << std::strerror(errno);
-  }
-}
+void Prepare(const Scenario& sc, const TempTree& tree);
 
 // Replaces clock-made identifiers by kNewId; adds a failure when the files
 // hold more than one such identifier (lines of an earlier run left behind).
-inline void NormaliseIds(const Scenario& sc, FileState& state) {
-  if (sc.knownIds.empty()) return;
-  std::set<std::string> made;
-  for (auto& [file, contents] : state) {
-    if (!contents) continue;
-    std::string& text = *contents;
-    for (size_t pos = text.find("NvL"); pos != std::string::npos; pos = text.find("NvL", pos + 1)) {
-      if (pos + 15 > text.size()) break;
-      std::string id = text.substr(pos, 15);
-      bool hex = true;
-      for (size_t i = 3; i < 15; ++i) {
-        hex = hex && (std::isdigit(Byte(id[i])) || (id[i] >= 'A' && id[i] <= 'F'));
-      }
-      bool known = false;
-      for (const std::string& k : sc.knownIds) known = known || id == k;
-      if (!hex || known) continue;
-      made.insert(id);
-      text.replace(pos, 15, kNewId);
-    }
-  }
-  if (made.size() > 1) {
-    std::string list;
-    for (const std::string& id : made) list += " " + id;
-    ADD_FAILURE() << "the files hold more than one new label identifier:" << list;
-  }
-}
+void NormaliseIds(const Scenario& sc, FileState& state);
 
-inline FileState Capture(const Scenario& sc, const TempTree& tree) {
-  FileState state;
-  for (const std::string& file : sc.files) {
-    state[file] = tree.Exists(file) ? std::optional<std::string>(tree.Read(file)) : std::nullopt;
-  }
-  NormaliseIds(sc, state);
-  return state;
-}
+FileState Capture(const Scenario& sc, const TempTree& tree);
 
-inline void ListFiles(const TempTree& tree, const std::string& dir, std::set<std::string>& out) {
-  DIR* d = opendir(tree.Path(dir).c_str());
-  if (d == nullptr) return;
-  while (struct dirent* entry = readdir(d)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    std::string rel = dir + "/" + name;
-    struct stat st;
-    if (lstat(tree.Path(rel).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      ListFiles(tree, rel, out);
-    } else {
-      out.insert(rel);
-    }
-  }
-  closedir(d);
-}
+void ListFiles(const TempTree& tree, const std::string& dir, std::set<std::string>& out);
 
 // Files under the data directory that `expected` does not account for.
-inline std::set<std::string> StrayFiles(const Scenario& sc, const TempTree& tree,
-                                        const FileState& expected) {
-  std::set<std::string> found;
-  ListFiles(tree, sc.dataDir, found);
-  for (const auto& [file, contents] : expected) {
-    if (contents) found.erase(file);
-  }
-  return found;
-}
+std::set<std::string> StrayFiles(const Scenario& sc, const TempTree& tree,
+                                        const FileState& expected);
 
-inline void ExpectState(const FileState& actual, const FileState& expected) {
-  for (const auto& [file, want] : expected) {
-    SCOPED_TRACE(file);
-    auto got = actual.find(file);
-    ASSERT_NE(got, actual.end());
-    if (!want) {
-      EXPECT_FALSE(got->second.has_value()) << "the file should not exist";
-    } else if (!got->second) {
-      ADD_FAILURE() << "the file is missing";
-    } else {
-      EXPECT_EQ(*got->second, *want);
-    }
-  }
-}
+void ExpectState(const FileState& actual, const FileState& expected);
 
-inline std::string Joined(const std::set<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += " " + name;
-  return text;
-}
+std::string Joined(const std::set<std::string>& names);
 
 // ---------------------------------------------------------------------------
 // Running
@@ -571,38 +196,10 @@ struct TracedRun {
 
 // Runs the scenario's command under strace; `inject` is an inject=
 // expression or empty.
-inline TracedRun RunTraced(const Scenario& sc, const TempTree& tree, const std::string& inject) {
-  const std::string logPath = tree.Path("strace.log");
-  unlink(logPath.c_str());
-  std::vector<std::string> argv = {"strace", "-qq", "-o", logPath, "-e",
-                                   std::string("trace=") + kTracedCalls};
-  if (!inject.empty()) {
-    argv.push_back("-e");
-    argv.push_back("inject=" + inject);
-  }
-  argv.push_back(ProgramPath(sc, tree));
-  argv.insert(argv.end(), sc.args.begin(), sc.args.end());
-  // A sanitized build: the leak checker cannot work in a traced process;
-  // the plain runs keep it.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string asanOptions = asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "";
-  asanOptions += "detect_leaks=0";
-  TracedRun run;
-  run.result = RunProgram(kStracePath, argv,
-                          {{"NV_TAVRIX_ROOT", tree.Root()}, {"ASAN_OPTIONS", asanOptions}});
-  std::ifstream in(logPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.log = ParseTrace(text.str());
-  return run;
-}
+TracedRun RunTraced(const Scenario& sc, const TempTree& tree, const std::string& inject);
 
 // A normal run without strace, as a user would make it.
-inline RunResult RunPlain(const Scenario& sc, const TempTree& tree) {
-  std::vector<std::string> argv = {ProgramPath(sc, tree)};
-  argv.insert(argv.end(), sc.args.begin(), sc.args.end());
-  return RunProgram(ProgramPath(sc, tree), argv, {{"NV_TAVRIX_ROOT", tree.Root()}});
-}
+RunResult RunPlain(const Scenario& sc, const TempTree& tree);
 
 struct Baseline {
   std::vector<Stage> stages;
@@ -614,62 +211,12 @@ struct Baseline {
 // Traces a normal run: it must succeed silently, go through the scenario's
 // stages in order, and replace each file by create, write, sync, mode,
 // close and rename, then sync the directory, in that order.
-inline void TraceNormalRun(const Scenario& sc, Baseline* base) {
-  TempTree tree;
-  Prepare(sc, tree);
-  base->before = Capture(sc, tree);
-  TracedRun run = RunTraced(sc, tree, "");
-  ASSERT_EQ(run.result.status, 0) << run.result.out << run.result.err;
-  EXPECT_EQ(run.result.out, "");
-  EXPECT_EQ(run.result.err, "");
-  base->after = Capture(sc, tree);
-  EXPECT_EQ(StrayFiles(sc, tree, base->after), std::set<std::string>{});
-
-  std::vector<PathCall> calls = ClassifyCalls(run.log, tree.Root());
-  for (const PathCall& pc : calls) {
-    EXPECT_NE(pc.kind, Kind::Unexpected) << "a call the tests cannot judge: " << pc.call.line;
-    EXPECT_NE(pc.kind, Kind::TempRemove) << "a normal run threw a new copy away: " << pc.call.line;
-  }
-  base->calls = GroupStages(calls, base->stages);
-  ASSERT_EQ(base->stages, sc.stages);
-
-  const std::vector<Kind> replaceOrder = {Kind::TempCreate, Kind::TempWrite, Kind::TempSync,
-                                          Kind::TempChmod,  Kind::TempClose, Kind::TempRename,
-                                          Kind::DirOpen,    Kind::DirSync,   Kind::DirClose};
-  for (size_t s = 0; s < base->stages.size(); ++s) {
-    if (base->stages[s].kind != StageKind::Replace) continue;
-    std::vector<Kind> order;
-    for (const StagedCall& c : base->calls) {
-      if (c.stage != s || c.kind == Kind::DataOpen || c.kind == Kind::DataRead ||
-          c.kind == Kind::DataClose) {
-        continue;
-      }
-      if (order.empty() || order.back() != c.kind) order.push_back(c.kind);
-    }
-    EXPECT_EQ(order, replaceOrder) << "stage " << s << ": " << base->stages[s];
-  }
-}
+void TraceNormalRun(const Scenario& sc, Baseline* base);
 
 // The call with the target's name and ordinal in an injected run's log must
 // be the same call on the same file, and the one that was hit.
-inline void ExpectHit(const TracedRun& run, const std::string& root, const StagedCall& target,
-                      bool kill) {
-  std::vector<PathCall> calls = ClassifyCalls(run.log, root);
-  const PathCall* hit = nullptr;
-  for (const PathCall& pc : calls) {
-    if (pc.call.name == target.call.name && pc.call.ordinal == target.call.ordinal) hit = &pc;
-  }
-  ASSERT_NE(hit, nullptr) << "the injected run never made the call";
-  EXPECT_EQ(hit->kind, target.kind) << hit->call.line;
-  EXPECT_EQ(hit->file, target.file) << hit->call.line;
-  if (kill) {
-    EXPECT_TRUE(run.log.killed);
-    EXPECT_TRUE(hit->call.unfinished) << hit->call.line;
-    EXPECT_EQ(run.log.calls.back().line, hit->call.line) << "the process went on after the kill";
-  } else {
-    EXPECT_TRUE(hit->call.injected) << hit->call.line;
-  }
-}
+void ExpectHit(const TracedRun& run, const std::string& root, const StagedCall& target,
+                      bool kill);
 
 // What an injected failure must lead to.
 struct Outcome {
@@ -681,63 +228,24 @@ struct Outcome {
 
 // The files after the stages before `stage` are done: each file those
 // stages replaced holds its new contents, every other file its old ones.
-inline FileState ReplacedBefore(const Baseline& base, size_t stage) {
-  FileState state = base.before;
-  for (size_t s = 0; s < stage && s < base.stages.size(); ++s) {
-    if (base.stages[s].kind == StageKind::Replace) {
-      state[base.stages[s].file] = base.after.at(base.stages[s].file);
-    }
-  }
-  return state;
-}
+FileState ReplacedBefore(const Baseline& base, size_t stage);
 
 // The stage whose start the files are in when call c fails or the run is
 // killed there, unless the tool undoes something: c's own stage, or the
 // next one once c's file has taken its new contents.
-inline size_t StageReached(const StagedCall& c) { return c.afterRename ? c.stage + 1 : c.stage; }
+size_t StageReached(const StagedCall& c);
 
 // The files when call c fails and the tool leaves everything done so far.
-inline FileState ReplacedBefore(const Baseline& base, const StagedCall& c) {
-  return ReplacedBefore(base, StageReached(c));
-}
+FileState ReplacedBefore(const Baseline& base, const StagedCall& c);
 
 // The error each kind of call is made to fail with; 0 for calls that are
 // not failed on purpose (closing a file that was only read, and the calls
 // that only a failure makes).
-inline int ErrnoFor(Kind kind) {
-  switch (kind) {
-    case Kind::DataOpen: return EACCES;
-    case Kind::DataRead: return EIO;
-    case Kind::TempCreate: return ENOSPC;
-    case Kind::TempWrite: return ENOSPC;
-    case Kind::TempSync: return EIO;
-    case Kind::TempChmod: return EPERM;
-    case Kind::TempClose: return EIO;
-    case Kind::TempRename: return EACCES;
-    case Kind::BackupRename: return EACCES;
-    case Kind::BackupRemove: return EBUSY;
-    case Kind::DirOpen: return EACCES;
-    case Kind::DirSync: return EIO;
-    default: return 0;
-  }
-}
+int ErrnoFor(Kind kind);
 
-inline const char* ErrnoName(int error) {
-  switch (error) {
-    case EACCES: return "EACCES";
-    case EIO: return "EIO";
-    case ENOSPC: return "ENOSPC";
-    case EPERM: return "EPERM";
-    case EBUSY: return "EBUSY";
-    default: return "?";
-  }
-}
+const char* ErrnoName(int error);
 
-inline void ReportFigure(const std::string& line) {
-  std::cout << line << std::endl;
-  const char* path = std::getenv("NV_FAULT_FIGURES");
-  if (path != nullptr && path[0] != '\0') std::ofstream(path, std::ios::app) << line << '\n';
-}
+void ReportFigure(const std::string& line);
 
 // Makes every call that `expect` has an outcome for fail in turn, each on a
 // fresh tree, and checks status, output, files and that nothing is left
@@ -747,29 +255,7 @@ inline void ReportFigure(const std::string& line) {
 using FaultExpectation =
     std::function<std::optional<Outcome>(const StagedCall&, int, const TempTree&)>;
 
-inline int SweepFaults(const Scenario& sc, const Baseline& base, const FaultExpectation& expect) {
-  int injected = 0;
-  for (const StagedCall& c : base.calls) {
-    const int error = ErrnoFor(c.kind);
-    if (error == 0) continue;
-    TempTree tree;
-    Prepare(sc, tree);
-    std::optional<Outcome> want = expect(c, error, tree);
-    if (!want) continue;
-    SCOPED_TRACE(Describe(c, base.stages) + " fails with " + ErrnoName(error));
-    TracedRun run = RunTraced(sc, tree,
-                              c.call.name + ":error=" + ErrnoName(error) +
-                                  ":when=" + std::to_string(c.call.ordinal));
-    ++injected;
-    ExpectHit(run, tree.Root(), c, false);
-    EXPECT_EQ(run.result.status, want->status);
-    EXPECT_EQ(run.result.out, want->out);
-    EXPECT_EQ(run.result.err, want->err);
-    ExpectState(Capture(sc, tree), want->files);
-    EXPECT_EQ(StrayFiles(sc, tree, want->files), std::set<std::string>{});
-  }
-  return injected;
-}
+int SweepFaults(const Scenario& sc, const Baseline& base, const FaultExpectation& expect);
 
 // Kills the tool at every call on the write path in turn (on entry: the call
 // does not happen), each on a fresh tree. `afterKill` gives the files for
@@ -792,44 +278,10 @@ struct CrashExpectation {
   std::function<RerunEnd(size_t stage)> rerunEnd;
 };
 
-inline int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectation& expect) {
-  int points = 0;
-  for (const StagedCall& c : base.calls) {
-    SCOPED_TRACE("killed at " + Describe(c, base.stages));
-    TempTree tree;
-    Prepare(sc, tree);
-    TracedRun run = RunTraced(
-        sc, tree, c.call.name + ":signal=KILL:when=" + std::to_string(c.call.ordinal));
-    ++points;
-    ExpectHit(run, tree.Root(), c, true);
-    EXPECT_EQ(run.result.status, 128 + 9) << run.result.out << run.result.err;
-
-    const FileState killed = expect.afterKill(StageReached(c));
-    ExpectState(Capture(sc, tree), killed);
-    const std::set<std::string> leftovers = StrayFiles(sc, tree, killed);
-    EXPECT_LE(leftovers.size(), 1u) << Joined(leftovers);
-    for (const std::string& name : leftovers) {
-      EXPECT_TRUE(IsTempOf(name, base.stages[c.stage].file))
-          << name << " is not a new copy of " << base.stages[c.stage].file;
-    }
-
-    if (expect.recover) expect.recover(tree);
-    RunResult rerun = RunPlain(sc, tree);
-    const RerunEnd end = expect.rerunEnd ? expect.rerunEnd(StageReached(c)) : RerunEnd{};
-    EXPECT_EQ(rerun.status, end.status) << rerun.out << rerun.err;
-    EXPECT_EQ(rerun.out, "");
-    EXPECT_EQ(rerun.err, end.err);
-    const FileState settled = expect.afterRerun(StageReached(c), killed);
-    ExpectState(Capture(sc, tree), settled);
-    EXPECT_EQ(StrayFiles(sc, tree, settled), leftovers) << "the next run left files behind";
-  }
-  return points;
-}
+int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectation& expect);
 
 // "held" when the test has seen no failure so far.
-inline std::string Verdict() {
-  return ::testing::Test::HasFailure() ? "SOME FAILED" : "all held";
-}
+std::string Verdict();
 
 }  // namespace faults
 
