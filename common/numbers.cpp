@@ -76,12 +76,3 @@ double ReadLeadingDecimal(const char* text) {
   }
   return std::strtod(std::string(start, p).c_str(), nullptr);
 }
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xFu]; }

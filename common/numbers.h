@@ -25,9 +25,15 @@ int32_t ReadLeadingInteger(const char* text);
 // hexadecimal forms ("nan", "inf", "0x10") are no decimal number.
 double ReadLeadingDecimal(const char* text);
 
-// 0 to 15 for 0-9, A-F and a-f; -1 for any other character.
-int HexDigitValue(char c);
+// 0 to 15 for 0-9, A-F and a-f; -1 for any other character. (Inline, as
+// is HexDigit: a program that needs no other reader pulls in no other.)
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 // The upper-case hexadecimal digit of value's lowest four bits.
-char HexDigit(unsigned value);
+inline char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xFu]; }
 
 #endif

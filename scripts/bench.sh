@@ -226,7 +226,7 @@ done
 # the server keeps for the queue, which lpadmin hands back unchanged.
 cp -R examples/tree "$work/spool-root"
 mkdir -p "$work/spool-root/kl6112a/lpd"
-ln -s "$repo/build-bench/sizetool/nvsizetoolcups" "$work/spool-root/kl6112a/lpd/nvsizetoolcups"
+ln -s "$repo/build-bench/spooler/nvsizetoolcups" "$work/spool-root/kl6112a/lpd/nvsizetoolcups"
 server="$(scripts/private-cupsd.sh start "$work/cupsd" examples/ppd/labels.ppd)" ||
   fail "the private print server did not start"
 queue_ppd="$work/cupsd/ppd/labels.ppd"
