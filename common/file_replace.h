@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <string>
 
+#include "status.h"
+
 // Syncs the directory that holds path (its directory part, or "."), so that
-// a rename or removal in it is on disk. Returns 0, or -1 with errno set.
-int SyncDirectoryOf(const std::string& path);
+// a rename or removal in it is on disk.
+Status SyncDirectoryOf(const std::string& path);
 
 class FileReplacement {
  public:
@@ -20,16 +22,21 @@ class FileReplacement {
   ~FileReplacement();  // discards a replacement that was not committed
 
   // Creates the temporary file exclusively (never through an existing file
-  // or link) and returns a stream to write the new contents to, or nullptr.
-  FILE* Begin(const std::string& path);
+  // or link); stream() then takes the new contents.
+  Status Begin(const std::string& path);
+  FILE* stream() const { return fp_; }
+
+  // Writes length bytes to the stream, keeping the system's reason of the
+  // first write that fails for Commit to report.
+  void Write(const char* data, size_t length);
 
   // Flushes, syncs and closes the new contents, gives them mode 0666,
-  // renames them over the file and syncs its directory. Returns false with
-  // errno set on any failure: up to the rename the temporary file is
+  // renames them over the file and syncs its directory. On a failure up to
+  // the rename the temporary file is
   // removed and the file left as it was; when only the directory sync
   // fails, the file already holds the new contents, which a crash may
   // still take back.
-  bool Commit();
+  Status Commit();
 
   // Closes and removes the temporary file.
   void Abort();
@@ -40,6 +47,7 @@ class FileReplacement {
   std::string path_;
   std::string tempPath_;
   FILE* fp_ = nullptr;
+  int writeError_ = 0;
 };
 
 #endif

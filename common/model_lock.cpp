@@ -16,23 +16,22 @@ ModelLock& ModelLock::operator=(ModelLock&& other) noexcept {
   return *this;
 }
 
-bool ModelLock::Acquire(const std::string& infDir, LockKind kind) {
+Status ModelLock::Acquire(const std::string& infDir, LockKind kind) {
   Release();
   // Not inherited by the programs a run starts: the lock must end with it.
   int fd = open(infDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Status::SystemError(Status::Operation::kLock, infDir, errno);
   int result;
   do {
     result = flock(fd, kind == kLockShared ? LOCK_SH : LOCK_EX);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    int saved = errno;
+    const int error = errno;
     close(fd);
-    errno = saved;
-    return false;
+    return Status::SystemError(Status::Operation::kLock, infDir, error);
   }
   fd_ = fd;
-  return true;
+  return Status::Ok();
 }
 
 void ModelLock::Release() {

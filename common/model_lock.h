@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "status.h"
+
 enum LockKind {
   kLockExclusive,  // no other holder at all
   kLockShared,     // other shared holders, no exclusive one
@@ -24,9 +26,9 @@ class ModelLock {
   ~ModelLock() { Release(); }
 
   // Takes the lock on the directory, waiting for holders it cannot share
-  // with; a handle that holds a lock gives it up first. Returns false with
-  // errno set when the directory cannot be opened or locked.
-  bool Acquire(const std::string& infDir, LockKind kind);
+  // with; a handle that holds a lock gives it up first. Fails with the
+  // system's reason when the directory cannot be opened or locked.
+  Status Acquire(const std::string& infDir, LockKind kind);
 
   bool held() const { return fd_ >= 0; }
 

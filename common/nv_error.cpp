@@ -47,19 +47,27 @@ int NvError(int code, const char* text) {
   return code;
 }
 
-NvStatus& NvStatus::AddNote(const std::string& what, int systemError) {
-  notes_.push_back(what + ": " + std::strerror(systemError));
-  return *this;
-}
-
-int ReportStatus(const NvStatus& status) {
-  if (!status.ok()) NvError(status.code(), status.has_text() ? status.text().c_str() : nullptr);
+int ReportStatus(const Status& status) {
+  int code = 0;
+  if (!status.ok()) {
+    // Every failure of the settings tool carries its code; one without
+    // would still not end in success.
+    code = status.code() != 0 ? status.code() : kErrOpenFile;
+    const char* text = status.has_text()       ? status.text().c_str()
+                       : !status.path().empty() ? status.path().c_str()
+                                                : nullptr;
+    NvError(code, text);
+  }
   for (const std::string& note : status.notes()) std::fprintf(stderr, "%s\n", note.c_str());
-  return status.code();
+  return code;
 }
 
-NvStatus PairError(NvErrorCode code, const char* pszFirst, const char* pszSecond) {
+Status PairError(NvErrorCode code, const char* pszFirst, const char* pszSecond) {
   char text[1025];
   std::snprintf(text, sizeof text, "%s %s", pszFirst, pszSecond);
-  return NvStatus::Error(code, text);
+  return Status::Failed(code, text);
+}
+
+Status FileError(const std::string& path, int error) {
+  return Status::SystemError(Status::Operation::kAccessFile, path, error).WithCode(kErrOpenFile);
 }

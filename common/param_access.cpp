@@ -43,12 +43,12 @@ int CommandSearch(const char* pszCommand) {
     const char* command = g_rcInfo.pParams[row].pszCommand;
     if (command != nullptr && std::strcmp(command, pszCommand) == 0) return row;
   }
-  return kNotFound;
+  return kParamNotFound;
 }
 
 int ParamSearch(const char* pszText, char* pszValue, size_t nValueSize) {
   const char* equals = std::strchr(pszText, '=');
-  if (equals == nullptr) return kNotAllowed;
+  if (equals == nullptr) return kParamNotAllowed;
   if (nValueSize > 0) {
     size_t length = std::strlen(equals + 1);
     if (length >= nValueSize) length = nValueSize - 1;
@@ -60,7 +60,7 @@ int ParamSearch(const char* pszText, char* pszValue, size_t nValueSize) {
     const char* name = g_rcInfo.pParams[row].pszName;
     if (std::strncmp(name, pszText, nameLength) == 0 && name[nameLength] == '\0') return row;
   }
-  return kNotFound;
+  return kParamNotFound;
 }
 
 int SetNumericalParam(int nRow, const char* pszValue, RcInfo* pRcInfo, int nCheck) {
@@ -70,7 +70,7 @@ int SetNumericalParam(int nRow, const char* pszValue, RcInfo* pRcInfo, int nChec
   if (nCheck == 0) {
     param.nValue = static_cast<int16_t>(number);
   } else if (param.nMin > number || param.nMax < number) {
-    result = kOutOfRange;
+    result = kParamOutOfRange;
   } else {
     param.nValue = static_cast<int16_t>(number);
   }
@@ -85,12 +85,12 @@ int SetSelectionParam(int nRow, const char* pszKeyword, RcInfo* pRcInfo, int nCh
     if (std::strcmp(param.ppszCmdItem[item], pszKeyword) != 0) continue;
     if (nCheck != 0 && param.nAllowed[item] != 1) {
       param.nSelect = -1;
-      return kNotAllowed;
+      return kParamNotAllowed;
     }
     param.nSelect = static_cast<int16_t>(item);
     return 0;
   }
-  return kNotFound;
+  return kParamNotFound;
 }
 
 int SetIndicatedCmdParam(int nRow, const char* pszKeyword, RcInfo* pRcInfo) {

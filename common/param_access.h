@@ -16,9 +16,9 @@ enum NvParamType {
 };
 
 // Results of the look-ups and setters.
-constexpr int kNotFound = -1;
-constexpr int kNotAllowed = -2;  // also: ParamSearch text without "="
-constexpr int kOutOfRange = -3;
+constexpr int kParamNotFound = -1;
+constexpr int kParamNotAllowed = -2;  // also: ParamSearch text without "="
+constexpr int kParamOutOfRange = -3;
 
 int GetParamType(int nRow, const RcInfo* pRcInfo);
 

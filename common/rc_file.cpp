@@ -63,37 +63,41 @@ char* EraseSpace(char* pszLine) {
   return pszLine;
 }
 
-NvStatus LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
+Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   FILE* fp = std::fopen(pszPath, "r");
-  if (fp == nullptr) return NvStatus::Error(kErrOpenFile, pszPath, errno);
+  if (fp == nullptr) return FileError(pszPath, errno);
 
   bool inSection = false;
   char line[kLineBufferSize];
-  while (ReadLine(line, kReadLineSize, fp) != nullptr) {
+  int readError = 0;
+  for (;;) {
+    errno = 0;
+    if (ReadLine(line, kReadLineSize, fp) == nullptr) {
+      // The end of the file, or a read error, which is no end: settings
+      // after it would be reset silently by the next save.
+      if (std::ferror(fp) != 0) readError = errno != 0 ? errno : EIO;
+      break;
+    }
     EraseSpace(line);
     if (line[0] == '\0' || line[0] == '#') continue;
     if (line[0] == '[') {
       // Only the first line that counts may be the header.
       if (inSection || !ReadSectionName(line, pRcInfo->szPrinterName)) {
         std::fclose(fp);
-        return NvStatus::Error(kErrPrinterName);
+        return Status::Failed(kErrPrinterName);
       }
       inSection = true;
       continue;
     }
     if (!inSection) {
       std::fclose(fp);
-      return NvStatus::Error(kErrPrinterName);
+      return Status::Failed(kErrPrinterName);
     }
     ApplyParamLine(line, pRcInfo);
   }
-  // A read error is not the end of the file: settings after it would be
-  // reset silently by the next save.
-  const bool readError = std::ferror(fp) != 0;
-  const int error = errno;
   std::fclose(fp);
-  if (readError) return NvStatus::Error(kErrOpenFile, pszPath, error);
-  return NvStatus::Ok();
+  if (readError != 0) return FileError(pszPath, readError);
+  return Status::Ok();
 }
 
 void PutParamRcForm(FILE* fp, int nRow) {
@@ -111,13 +115,15 @@ void PutParamRcForm(FILE* fp, int nRow) {
   }
 }
 
-NvStatus SaveRcFile(const char* pszPath) {
+Status SaveRcFile(const char* pszPath) {
   NvPrint("nvlabelconf", "SaveRcFile");
   FileReplacement replacement;
-  FILE* fp = replacement.Begin(pszPath);
-  if (fp == nullptr) return NvStatus::Error(kErrOpenFile, pszPath, errno);
+  const Status begun = replacement.Begin(pszPath);
+  if (!begun.ok()) return FileError(pszPath, begun.system_error());
+  FILE* fp = replacement.stream();
   std::fprintf(fp, "[%s]\n", g_rcInfo.szPrinterName);
   for (int row = 0; row < g_rcInfo.nParamCount; ++row) PutParamRcForm(fp, row);
-  if (!replacement.Commit()) return NvStatus::Error(kErrOpenFile, pszPath, errno);
-  return NvStatus::Ok();
+  const Status committed = replacement.Commit();
+  if (!committed.ok()) return FileError(pszPath, committed.system_error());
+  return Status::Ok();
 }

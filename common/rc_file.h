@@ -24,7 +24,7 @@ char* EraseSpace(char* pszLine);
 
 // Loads the settings file into the record. Fails with code 1 when the file
 // cannot be opened or read, 5 for a bad or misplaced section header.
-NvStatus LoadRcFile(const char* pszPath, RcInfo* pRcInfo);
+Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo);
 
 // Writes the line of one row of g_rcInfo, or nothing for a row that is not
 // saved.
@@ -34,6 +34,6 @@ void PutParamRcForm(FILE* fp, int nRow);
 // (MediaSize as the current custom label's identifier when one is chosen).
 // The new contents take the name only once complete and synced. Fails with
 // code 1 and the path when the file cannot be written.
-NvStatus SaveRcFile(const char* pszPath);
+Status SaveRcFile(const char* pszPath);
 
 #endif

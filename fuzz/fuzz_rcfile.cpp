@@ -15,7 +15,7 @@
 namespace {
 
 // The settings tool names the record after the model before it loads.
-NvStatus LoadFresh(const std::string& path) {
+Status LoadFresh(const std::string& path) {
   ResetNvParams();
   ClearTapeList(&g_tapelist);
   CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, "kl6112a");

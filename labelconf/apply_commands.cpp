@@ -17,8 +17,8 @@ constexpr unsigned kApplySelectionRows = kLoadSelectionRows;
 
 NvErrorCode ErrorCodeOf(int result) {
   switch (result) {
-    case kOutOfRange: return kErrOutOfRange;
-    case kNotAllowed: return kErrProhibitedItem;
+    case kParamOutOfRange: return kErrOutOfRange;
+    case kParamNotAllowed: return kErrProhibitedItem;
     default: return kErrInvalidOption;
   }
 }
@@ -54,18 +54,18 @@ int ApplyPair(const char* pszOption, const char* pszValue) {
   if (RowInSet(kApplyNumericRows, row)) {
     // Text that is no whole number lies in no range: refused as out of range.
     int result = IsWholeNumber(pszValue) ? SetNumericalParam(row, pszValue, &g_rcInfo, 1)
-                                         : kOutOfRange;
+                                         : kParamOutOfRange;
     Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, result);
     return result;
   }
   if (!RowInSet(kApplySelectionRows, row)) {
     Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, -1);
-    return kNotFound;
+    return kParamNotFound;
   }
   int result = SetIndicatedCmdParam(row, pszValue, &g_rcInfo);
   Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, result);
   if (row != kRowMediaSize) return result;
-  if (result != kNotFound) {
+  if (result != kParamNotFound) {
     g_tapelist.nCurrent = -1;
     return result;
   }
@@ -73,21 +73,21 @@ int ApplyPair(const char* pszOption, const char* pszValue) {
   int tape = FindTapeByName(pszValue);
   Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", tape >= 0 ? row : -1,
               tape >= 0 ? 0 : -1);
-  if (tape < 0) return kNotFound;
+  if (tape < 0) return kParamNotFound;
   g_tapelist.nCurrent = tape;
   return 0;
 }
 
 }  // namespace
 
-NvStatus ApplyCommandParameters(int argc, char** argv) {
+Status ApplyCommandParameters(int argc, char** argv) {
   NvPrint("nvlabelconf", "ApplyCommandParameters");
   for (int j = 3; j + 1 < argc; j += 2) {
     if (std::strcmp(argv[j], "-rcfile") == 0) continue;  // used to find the file
     int result = ApplyPair(argv[j], argv[j + 1]);
     if (result != 0) return PairError(ErrorCodeOf(result), argv[j], argv[j + 1]);
   }
-  return NvStatus::Ok();
+  return Status::Ok();
 }
 
 void ReconcileMediaSize() {

@@ -7,7 +7,7 @@
 
 // Applies the pairs at argv[3], argv[4], ... in order; fails on the first
 // refused pair, naming it.
-NvStatus ApplyCommandParameters(int argc, char** argv);
+Status ApplyCommandParameters(int argc, char** argv);
 
 // Ties a stored custom media identifier to its label in g_tapelist, or falls
 // back to the built-in size "102X1" when no label has it.

@@ -1,5 +1,6 @@
 #include "func_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -88,7 +89,12 @@ int LoadFuncFile(FILE* fp, const char* pszPath) {
   Debug_dummy("LoadFuncFile: file(%s)\n", pszPath);
   bool inSection = false;
   char line[kLineBufferSize];
-  while (ReadLine(line, kReadLineSize, fp) != nullptr) {
+  for (;;) {
+    errno = 0;
+    if (ReadLine(line, kReadLineSize, fp) == nullptr) {
+      // A read error must not pass for the end of the file.
+      return std::ferror(fp) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    }
     CollectCustomLabel(line);
     EraseSpace(line);
     if (line[0] == '\0' || line[0] == '#') continue;
@@ -99,6 +105,4 @@ int LoadFuncFile(FILE* fp, const char* pszPath) {
     }
     ApplyConstraintLine(line);
   }
-  // A read error must not pass for the end of the file.
-  return std::ferror(fp) != 0 ? -1 : 0;
 }

@@ -7,7 +7,8 @@
 
 // Reads the open function file to its end: marks allowed items and stores
 // numeric ranges in tblNvParams, and adds every custom label entry to
-// g_tapelist. Returns 0, or -1 on a read error (the caller reports it).
+// g_tapelist. Returns 0, or the system's reason of a read error (the
+// caller reports it).
 int LoadFuncFile(FILE* fp, const char* pszPath);
 
 #endif

@@ -29,24 +29,25 @@ constexpr size_t kMaxRcPathLength = 1020;
 // the run holds to its end so that runs on one model never interleave. A
 // listing only reads: it shares the lock with other listings, and goes
 // without it where the directory may not be opened.
-NvStatus ReadFunctionFile(const char* pszModel, bool bListing, ModelLock& lock) {
+Status ReadFunctionFile(const char* pszModel, bool bListing, ModelLock& lock) {
   std::string funcPath = FunctionFilePath(pszModel);
   std::string infDir = ModelInfDir(pszModel);
-  if (!lock.Acquire(infDir, bListing ? kLockShared : kLockExclusive) && errno != ENOENT &&
-      errno != ENOTDIR && !(bListing && errno == EACCES)) {
-    return NvStatus::Error(kErrOpenFile, infDir, errno);
+  const Status locked = lock.Acquire(infDir, bListing ? kLockShared : kLockExclusive);
+  const int lockError = locked.system_error();
+  if (!locked.ok() && lockError != ENOENT && lockError != ENOTDIR &&
+      !(bListing && lockError == EACCES)) {
+    return FileError(infDir, lockError);
   }
   FILE* fp = std::fopen(funcPath.c_str(), "r");
-  if (fp == nullptr) return NvStatus::Error(kErrOpenFile, funcPath, errno);
-  int result = LoadFuncFile(fp, funcPath.c_str());
-  const int readError = errno;
+  if (fp == nullptr) return FileError(funcPath, errno);
+  const int readError = LoadFuncFile(fp, funcPath.c_str());
   std::fclose(fp);
-  if (result != 0) return NvStatus::Error(kErrOpenFile, funcPath, readError);
-  return NvStatus::Ok();
+  if (readError != 0) return FileError(funcPath, readError);
+  return Status::Ok();
 }
 
 // The settings file: the model's own, or the last -rcfile value.
-NvStatus ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::string& path) {
+Status ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::string& path) {
   path = SettingsFilePath(pszModel);
   for (int p = 3; p + 1 < argc; p += 2) {
     if (std::strcmp(argv[p], "-rcfile") != 0) continue;
@@ -55,52 +56,52 @@ NvStatus ChooseSettingsPath(int argc, char** argv, const char* pszModel, std::st
     }
     path = argv[p + 1];
   }
-  return NvStatus::Ok();
+  return Status::Ok();
 }
 
 // A program running with raised privileges writes only the model's own
 // settings file: its caller must not choose another file to be replaced.
-NvStatus RefuseRcfileWhenPrivileged(int argc, char** argv) {
-  if (!RunsWithRaisedPrivileges()) return NvStatus::Ok();
+Status RefuseRcfileWhenPrivileged(int argc, char** argv) {
+  if (!RunsWithRaisedPrivileges()) return Status::Ok();
   for (int p = 3; p + 1 < argc; p += 2) {
     if (std::strcmp(argv[p], "-rcfile") == 0) {
       return PairError(kErrInvalidOption, argv[p], argv[p + 1]);
     }
   }
-  return NvStatus::Ok();
+  return Status::Ok();
 }
 
 // One run, from the command line to the rewritten settings file or the
 // listing; holds the model's lock in lock from the function file on.
-NvStatus RunSettingsTool(int argc, char** argv, ModelLock& lock) {
+Status RunSettingsTool(int argc, char** argv, ModelLock& lock) {
   NvPrint("nvlabelconf", "main");
   // A caller may start the program without even a name.
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   // Answered under any name: they read no file.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     NvCaption(program, stdout, nullptr, nullptr, 1);
-    return NvStatus::Ok();
+    return Status::Ok();
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("nvlabelconf %s\n", kNvKitVersion);
-    return NvStatus::Ok();
+    return Status::Ok();
   }
   const char* model = FindModelByProgramName(program, Tool::kLabelConf);
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
-    return NvStatus::Error(kErrModelUnsupported, program);
+    return Status::Failed(kErrModelUnsupported, program);
   }
   if (argc == 1) {
     NvCaption(program, stdout, nullptr, nullptr, 1);
-    return NvStatus::Ok();
+    return Status::Ok();
   }
-  if (argc == 2) return NvStatus::Error(kErrInvalidOption);
+  if (argc == 2) return Status::Failed(kErrInvalidOption);
 
   NvPrint("nvlabelconf", "GetPrinterName");
   if (std::strcmp(argv[1], "-P") != 0) return PairError(kErrInvalidOption, argv[1], argv[2]);
   CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, model);
 
-  NvStatus status = RefuseRcfileWhenPrivileged(argc, argv);
+  Status status = RefuseRcfileWhenPrivileged(argc, argv);
   if (!status.ok()) return status;
   status = ReadFunctionFile(model, argc == 3, lock);
   if (!status.ok()) return status;
@@ -114,9 +115,9 @@ NvStatus RunSettingsTool(int argc, char** argv, ModelLock& lock) {
 
   if (argc == 3) {
     NvCaption(program, stdout, argv[2], &g_rcInfo, 0);
-    return NvStatus::Ok();
+    return Status::Ok();
   }
-  if (argc == 4 || argc % 2 == 0) return NvStatus::Error(kErrInvalidOption);
+  if (argc == 4 || argc % 2 == 0) return Status::Failed(kErrInvalidOption);
 
   status = ApplyCommandParameters(argc, argv);
   if (!status.ok()) return status;

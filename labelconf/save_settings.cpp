@@ -7,23 +7,21 @@
 #include "file_replace.h"
 #include "rc_file.h"
 
-NvStatus SaveWithBackup(const char* pszRcPath) {
+Status SaveWithBackup(const char* pszRcPath) {
   std::string backup = std::string(pszRcPath) + ".old";
-  if (std::rename(pszRcPath, backup.c_str()) != 0) {
-    return NvStatus::Error(kErrOpenFile, backup, errno);
-  }
-  NvStatus saved = SaveRcFile(pszRcPath);
+  if (std::rename(pszRcPath, backup.c_str()) != 0) return FileError(backup, errno);
+  Status saved = SaveRcFile(pszRcPath);
   if (!saved.ok()) {
     // The new file never took the name, or its name is not yet on disk:
     // put the old one back, on disk too.
     if (std::rename(backup.c_str(), pszRcPath) != 0) {
       saved.AddNote(backup, errno);
-    } else if (SyncDirectoryOf(pszRcPath) != 0) {
-      saved.AddNote(pszRcPath, errno);
+    } else if (const Status synced = SyncDirectoryOf(pszRcPath); !synced.ok()) {
+      saved.AddNote(pszRcPath, synced.system_error());
     }
     return saved;
   }
-  NvStatus done = NvStatus::Ok();
+  Status done = Status::Ok();
   if (std::remove(backup.c_str()) != 0) done.AddNote(backup, errno);
   return done;
 }

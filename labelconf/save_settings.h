@@ -8,6 +8,6 @@
 // Fails with code 1 when the file cannot be replaced; the old file is then
 // back under its name. A backup that cannot be put back or removed is
 // noted with its reason.
-NvStatus SaveWithBackup(const char* pszRcPath);
+Status SaveWithBackup(const char* pszRcPath);
 
 #endif

@@ -20,7 +20,7 @@ std::string TwoDecimals(double value) { return FixedText(value, 2); }
 
 // Rewrites the file at path: every line copied, entry (when given) after
 // each "[CustomTape]" section header line, and appended after the last.
-StageResult CopyAndAdd(const std::string& path, const std::string& entry,
+Status CopyAndAdd(const std::string& path, const std::string& entry,
                        const std::string& appended) {
   RewriteRule rule;
   // Without an entry to place, the lines need not be looked at.
@@ -33,13 +33,13 @@ StageResult CopyAndAdd(const std::string& path, const std::string& entry,
   }
   rule.append = appended;
   const RewriteOutcome outcome = RewriteFile(path, rule);
-  if (!outcome.ok()) return StageResult::Failed(StageResult::kFile, path, outcome.error);
-  return StageResult::Done();
+  if (!outcome.ok()) return outcome.status;
+  return Status::Ok();
 }
 
 }  // namespace
 
-StageResult AddLabel(const LabelRequest& request, const LabelGeometry& geometry) {
+Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry) {
   NvPrint("paper_size_tool", "AddLabel");
   struct timeval now = {0, 0};
   // The clock only makes identifiers differ; a failed reading gives zeros.
@@ -63,7 +63,7 @@ StageResult AddLabel(const LabelRequest& request, const LabelGeometry& geometry)
       "-o", TwoDecimals(geometry.mark_offset_mm),
       "-specid", id,
       "-show", "1"};
-  StageResult result = RunSiblingTool(SiblingToolPath(model), args,
+  Status result = RunSiblingTool(SiblingToolPath(model), args,
                                       {{kExactGeometryVariable, ExactGeometryText(geometry)}});
   if (result.failed()) return result;
 

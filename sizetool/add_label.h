@@ -3,13 +3,13 @@
 #define ADD_LABEL_H
 
 #include "label_request.h"
-#include "stage_result.h"
+#include "status.h"
 
 // Makes a new identifier, asks the sibling tool to create the label, puts
 // its entry right after the function file's "[CustomTape]" section header
 // line and appends its paper information, imaging-area and paper-dimension
 // lines. A failure names the sibling's or the file's failure; the files
 // before that file then hold the label, it and those after it do not.
-StageResult AddLabel(const LabelRequest& request, const LabelGeometry& geometry);
+Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry);
 
 #endif

@@ -135,17 +135,14 @@ int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int 
   return 0;
 }
 
-StageResult WriteCustomTapeFile(const char* model_name, const char* label_name,
+Status WriteCustomTapeFile(const char* model_name, const char* label_name,
                                 const CustomTapeRecord& record) {
   std::string path = CustomTapeFilePath(model_name, label_name);
   FileReplacement replacement;
-  FILE* fp = replacement.Begin(path);
-  bool ok = fp != nullptr;
-  ok = ok && std::fwrite(kCustomTapeCommandHeader, 1, kCommandHeaderSize, fp) == kCommandHeaderSize;
-  ok = ok && std::fwrite(record.bytes, 1, kCustomTapeRecordSize, fp) == kCustomTapeRecordSize;
-  ok = ok && replacement.Commit();
-  if (ok) return StageResult::Done();
-  int error = errno;
-  replacement.Abort();
-  return StageResult::Failed(StageResult::kFile, path, error);
+  Status status = replacement.Begin(path);
+  if (!status.ok()) return status;
+  // A failed write leaves the stream's error flag set, which Commit reports.
+  std::fwrite(kCustomTapeCommandHeader, 1, kCommandHeaderSize, replacement.stream());
+  std::fwrite(record.bytes, 1, kCustomTapeRecordSize, replacement.stream());
+  return replacement.Commit();
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "label_request.h"
-#include "stage_result.h"
+#include "status.h"
 
 constexpr int kCustomTapeRecordSize = 126;
 constexpr int kCommandHeaderSize = 6;
@@ -30,7 +30,7 @@ int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int 
 
 // Writes the header and the record as <model>/inf/customtape/<label>.bin,
 // replacing the file whole; a failure names the path and the reason.
-StageResult WriteCustomTapeFile(const char* model_name, const char* label_name,
+Status WriteCustomTapeFile(const char* model_name, const char* label_name,
                         const CustomTapeRecord& record);
 
 #endif

@@ -1,12 +1,11 @@
 #include "head_parameters.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "debug_tool.h"
 #include "install_paths.h"
-#include "line_io.h"
+#include "line_reader.h"
 #include "numbers.h"
 
 namespace {
@@ -20,36 +19,40 @@ int32_t ValueAfter(const char* line, const char* found, size_t skip) {
 
 }  // namespace
 
-StageResult headparam(LabelRequest& request) {
-  NvPrint("paper_size_tool", "headparam");
-  if (!SetFilePath(request, SettingsFilePath(request.model_name))) {
-    std::printf("Not found '%s'\n", SettingsFilePath(request.model_name).c_str());
-    return StageResult::NotFound();
-  }
-  FILE* fp = std::fopen(request.file_path, "r");
+Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
+  FILE* fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr) {
-    std::printf("Not found '%s'\n", request.file_path);
-    return StageResult::NotFound();
+    std::printf("Not found '%s'\n", path.c_str());
+    return Status::NotFound();
   }
-  int32_t resolution = request.resolution;
-  int32_t head_width = request.head_width;
-  char line[kPaperTextSize];
-  errno = 0;
-  while (fread_line_string(line, sizeof line, fp) > 0) {
+  HeadParameters found = head;
+  LineReader reader(fp, kPaperTextSize - 1);
+  const char* line;
+  while (reader.Next(&line) > 0) {
     if (const char* at = std::strstr(line, "Resolution")) {
-      resolution = ValueAfter(line, at, 11);
-    } else if (const char* head = std::strstr(line, "Headwidth")) {
-      head_width = ValueAfter(line, head, 10);
+      found.resolution = ValueAfter(line, at, 11);
+    } else if (const char* width = std::strstr(line, "Headwidth")) {
+      found.head_width = ValueAfter(line, width, 10);
     }
   }
-  if (std::ferror(fp) != 0) {
-    // Half a file would give wrong dots.
-    const int error = errno != 0 ? errno : EIO;
-    std::fclose(fp);
-    return StageResult::Failed(StageResult::kFile, request.file_path, error);
-  }
+  const int error = reader.error();
   std::fclose(fp);
-  request.resolution = resolution;
-  request.head_width = head_width;
-  return StageResult::Done();
+  // Half a file would give wrong dots.
+  if (error != 0) return Status::SystemError(Status::Operation::kAccessFile, path, error);
+  head = found;
+  return Status::Ok();
+}
+
+Status headparam(LabelRequest& request) {
+  NvPrint("paper_size_tool", "headparam");
+  const std::string path = SettingsFilePath(request.model_name);
+  if (!SetFilePath(request, path)) {
+    std::printf("Not found '%s'\n", path.c_str());
+    return Status::NotFound();
+  }
+  HeadParameters head{request.resolution, request.head_width};
+  Status status = ReadHeadParameters(path, head);
+  request.resolution = head.resolution;
+  request.head_width = head.head_width;
+  return status;
 }

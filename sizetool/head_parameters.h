@@ -4,13 +4,27 @@
 #define HEAD_PARAMETERS_H
 
 #include "label_request.h"
-#include "stage_result.h"
+#include "status.h"
 
-// Reads "Resolution" and "Headwidth" from the model's settings file into
-// the request, leaving the file's path in file_path. Not found after
+#include <cstdint>
+#include <string>
+
+struct HeadParameters {
+  int32_t resolution = 0;  // dots per inch
+  int32_t head_width = 0;  // dots
+};
+
+// Reads "Resolution" and "Headwidth" from the settings file at path into
+// head, where the file has them (the last line of each counts). Not found
+// after printing "Not found '<path>'" when the file cannot be opened;
+// failed, with head unchanged, when it cannot be read to its end.
+Status ReadHeadParameters(const std::string& path, HeadParameters& head);
+
+// The same for the request's model, into the request, leaving the file's
+// path in file_path. Not found after
 // printing "Not found '<path>'" when the file cannot be opened (the run
 // goes on without them); failed, with the request unchanged, when it
 // cannot be read to its end.
-StageResult headparam(LabelRequest& request);
+Status headparam(LabelRequest& request);
 
 #endif

@@ -9,7 +9,7 @@
 #include "numbers.h"
 #include "label_request.h"
 #include "label_lookup.h"
-#include "line_io.h"
+#include "line_reader.h"
 #include "ppd_translation.h"
 
 namespace {
@@ -36,10 +36,6 @@ std::string EntryName(const char* entry, int name_length, PpdEncoding encoding) 
   return NameFromEncoding(DecodeTranslation(std::string(name, colon)), encoding);
 }
 
-void WriteText(const std::string& text, FILE* out) {
-  fwrite_line_string(text.data(), static_cast<int>(text.size()), out);
-}
-
 }  // namespace
 
 int List_Label(const char* path) {
@@ -47,17 +43,18 @@ int List_Label(const char* path) {
   FILE* in = std::fopen(path, "r");
   if (in == nullptr) return -1;
   FileReplacement list;
-  FILE* out = list.Begin(std::string(path) + ".list");
-  if (out == nullptr) {
+  if (!list.Begin(std::string(path) + ".list").ok()) {
     std::fclose(in);
     return -1;
   }
+  auto write_text = [&list](const std::string& text) { list.Write(text.data(), text.size()); };
   int listed = 0;
-  char line[kPaperTextSize];
+  LineReader reader(in, kPaperTextSize - 1);
+  const char* line;
   int count;
   PpdEncoding encoding = EncodingNamed("");
   const std::string declaration = "*LanguageEncoding:";
-  while ((count = fread_line_string(line, sizeof line, in)) > 0) {
+  while ((count = reader.Next(&line)) > 0) {
     if (std::strncmp(line, declaration.c_str(), declaration.size()) == 0) {
       std::string value = line + declaration.size();
       value.erase(0, value.find_first_not_of(" \t"));
@@ -73,13 +70,13 @@ int List_Label(const char* path) {
     int width = ReadHex(entry + 5, 2);
     int length = ReadHex(entry + 7, 3);
     if (width < 0 || length < 0) continue;
-    WriteText(EntryName(entry, name_length, encoding) + "\n", out);
-    WriteText(std::to_string(width) + "\n", out);
-    WriteText(std::to_string(length) + "\n", out);
+    write_text(EntryName(entry, name_length, encoding) + "\n");
+    write_text(std::to_string(width) + "\n");
+    write_text(std::to_string(length) + "\n");
     ++listed;
   }
-  bool readError = std::ferror(in) != 0;
+  const bool read_error = reader.error() != 0;
   std::fclose(in);
-  if (readError || !list.Commit()) return -1;
+  if (read_error || !list.Commit().ok()) return -1;
   return listed;
 }

@@ -27,7 +27,10 @@ LabelLookup FindLabel(const std::string& path, const std::string& name) {
   FILE* fp = std::fopen(path.c_str(), "r");
   // No file holds no entry; one that is there but cannot be opened is not
   // taken for an empty one.
-  if (fp == nullptr) return {"", errno == ENOENT || errno == ENOTDIR ? 0 : errno};
+  if (fp == nullptr) {
+    const int error = errno;
+    return {"", error == ENOENT || error == ENOTDIR ? 0 : error};
+  }
   LineReader reader(fp, kPaperTextSize - 1);
   const char* line;
   int count;
@@ -41,10 +44,9 @@ LabelLookup FindLabel(const std::string& path, const std::string& name) {
     return {std::string(entry, kLabelIdLength), 0};
   }
   // A read error must not pass for "no such label".
-  const bool read_error = reader.Error();
-  const int error = errno != 0 ? errno : EIO;
+  const int error = reader.error();
   std::fclose(fp);
-  return {"", read_error ? error : 0};
+  return {"", error};
 }
 
 int Lookup_Label(const char* path, const char* name, char* id) {

@@ -11,14 +11,12 @@
 
 int fread_line_string(char* buffer, int size, FILE* fp) {
   if (size < 1) return 0;
-  int count = 0;
-  while (count < size - 1) {
-    int c = getc_unlocked(fp);  // one thread: no stream locking per byte
-    if (c == EOF) break;
-    buffer[count++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  buffer[count] = '\0';
+  buffer[0] = '\0';
+  if (size == 1) return 0;
+  LineReader reader(fp, size - 1, LineReader::kOnePiece);
+  const char* piece;
+  const int count = reader.Next(&piece);
+  if (count > 0) std::memcpy(buffer, piece, static_cast<size_t>(count) + 1);
   return count;
 }
 
@@ -53,21 +51,25 @@ bool LineIsOnly(const char* line, int length, const std::string& text) {
 
 namespace {
 
+Status FileError(const std::string& path, int error) {
+  return Status::SystemError(Status::Operation::kAccessFile, path, error);
+}
+
 // Writes to a new copy, a large block at a time, and remembers whether its
 // text so far ends a line.
 class CopyWriter {
  public:
   // What is pending at the end must be handed on with Flush().
-  explicit CopyWriter(FILE* out) : out_(out) { pending_.reserve(kBlock); }
+  explicit CopyWriter(FileReplacement& out) : out_(out) { pending_.reserve(kBlock); }
   void Write(const char* data, int length) {
     if (length <= 0) return;
     pending_.append(data, static_cast<size_t>(length));
     if (pending_.size() >= kBlock) Flush();
     atLineStart_ = data[length - 1] == '\n';
   }
-  // Hands what is pending to the stream, whose error flag tells a failure.
+  // Hands what is pending on; the replacement keeps a failure for Commit.
   void Flush() {
-    fwrite_line_string(pending_.data(), static_cast<int>(pending_.size()), out_);
+    out_.Write(pending_.data(), pending_.size());
     pending_.clear();
   }
   // Text the rule adds: on a line of its own.
@@ -79,7 +81,7 @@ class CopyWriter {
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
-  FILE* out_;
+  FileReplacement& out_;
   std::string pending_;
   bool atLineStart_ = true;
 };
@@ -88,39 +90,38 @@ class CopyWriter {
 
 RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule) {
   FILE* in = std::fopen(path.c_str(), "r");
-  if (in == nullptr) return {0, errno};
+  if (in == nullptr) return {0, FileError(path, errno)};
   FileReplacement replacement;
-  FILE* out = replacement.Begin(path);
-  if (out == nullptr) {
-    const int error = errno;
+  Status begun = replacement.Begin(path);
+  if (!begun.ok()) {
     std::fclose(in);
-    return {0, error};
+    return {0, begun};
   }
-  CopyWriter writer(out);
+  CopyWriter writer(replacement);
   if (!rule.line) {
     // Only appending: the file is copied a block at a time.
     char block[16 * 1024];
     size_t got;
-    errno = 0;
-    while ((got = std::fread(block, 1, sizeof block, in)) > 0) {
+    int error = 0;
+    for (;;) {
+      errno = 0;
+      got = std::fread(block, 1, sizeof block, in);
+      if (got < sizeof block && std::ferror(in) != 0) error = errno != 0 ? errno : EIO;
+      if (got == 0) break;
       writer.Write(block, static_cast<int>(got));
     }
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno != 0 ? errno : EIO;
     std::fclose(in);
-    if (failed) {
+    if (error != 0) {
       replacement.Abort();
-      return {0, error};
+      return {0, FileError(path, error)};
     }
     writer.WriteLines(rule.append);
     writer.Flush();
-    if (!replacement.Commit()) return {0, errno};
-    return {};
+    return {0, replacement.Commit()};
   }
   LineReader reader(in, kPaperTextSize - 1);
   char piece[kPaperTextSize];
   int changed = 0;
-  errno = 0;
   const char* current;
   int count = reader.Next(&current);
   bool lineStart = true;
@@ -152,15 +153,14 @@ RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule) {
       count = nextCount;
     }
   }
-  if (reader.Error()) {
-    const int error = errno != 0 ? errno : EIO;
+  if (reader.error() != 0) {
     std::fclose(in);
     replacement.Abort();
-    return {0, error};
+    return {0, FileError(path, reader.error())};
   }
   std::fclose(in);
   writer.WriteLines(rule.append);
   writer.Flush();
-  if (!replacement.Commit()) return {0, errno};
-  return {changed, 0};
+  Status committed = replacement.Commit();
+  return {committed.ok() ? changed : 0, committed};
 }

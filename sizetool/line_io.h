@@ -8,6 +8,7 @@
 #include <string>
 
 #include "label_request.h"
+#include "status.h"
 
 // Reads the next line, newline included, into buffer (size bytes, at most
 // size - 1 of them read) and terminates it. Returns the number of bytes
@@ -41,8 +42,8 @@ struct RewriteRule {
 // system's reason why the file could not be read or its copy made.
 struct RewriteOutcome {
   int changed = 0;
-  int error = 0;  // an errno value; 0 when the file was rewritten
-  bool ok() const { return error == 0; }
+  Status status;
+  bool ok() const { return status.ok(); }
 };
 
 // Rewrites the file at path through a temporary copy beside it that takes

@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -9,10 +10,11 @@ constexpr size_t kBlock = 64 * 1024;
 
 }  // namespace
 
-LineReader::LineReader(FILE* fp, int max)
+LineReader::LineReader(FILE* fp, int max, Buffering buffering)
     : fp_(fp),
       max_(max > 0 ? static_cast<size_t>(max) : 0),
-      size_(kBlock + max_ + 1),
+      buffering_(buffering),
+      size_((buffering == kBlocks ? kBlock : 0) + max_ + 1),
       buffer_(new char[size_]) {}
 
 // Moves what is left to the front and reads until a whole piece is there
@@ -23,16 +25,33 @@ bool LineReader::Fill() {
     end_ -= start_;
     start_ = 0;
   }
+  if (buffering_ == kOnePiece) {
+    // One byte at a time up to the piece's end; one thread reads the
+    // stream, so no locking per byte.
+    errno = 0;
+    while (end_ < max_) {
+      const int c = getc_unlocked(fp_);
+      if (c == EOF) {
+        eof_ = true;
+        if (std::ferror(fp_) != 0) error_ = errno != 0 ? errno : EIO;
+        break;
+      }
+      buffer_[end_++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    return error_ == 0;
+  }
   while (!eof_ && end_ < max_ + 1) {
     const size_t room = size_ - 1 - end_;
+    errno = 0;
     const size_t got = std::fread(buffer_.get() + end_, 1, room, fp_);
     end_ += got;
     if (got < room) {
       eof_ = true;
-      error_ = std::ferror(fp_) != 0;
+      if (std::ferror(fp_) != 0) error_ = errno != 0 ? errno : EIO;
     }
   }
-  return !error_;
+  return error_ == 0;
 }
 
 int LineReader::Next(const char** piece) {
@@ -40,7 +59,7 @@ int LineReader::Next(const char** piece) {
     buffer_[held_] = heldByte_;
     holding_ = false;
   }
-  if (max_ == 0 || error_) return 0;
+  if (max_ == 0 || error_ != 0) return 0;
   const char* newline =
       end_ > start_ ? static_cast<const char*>(
                           std::memchr(buffer_.get() + start_, '\n', std::min(end_ - start_, max_)))

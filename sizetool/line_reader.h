@@ -11,22 +11,29 @@
 
 class LineReader {
  public:
+  enum Buffering {
+    kBlocks,    // reads ahead a large block at a time
+    kOnePiece,  // reads no byte past the piece it hands out, for callers
+                // that go on reading the stream themselves
+  };
   // max: the most bytes of one piece, as size - 1 for fread_line_string.
-  LineReader(FILE* fp, int max);
+  LineReader(FILE* fp, int max, Buffering buffering = kBlocks);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // The next piece: its length, and in piece its bytes followed by a NUL;
   // valid until the next call. 0 at the end of the file or on a read error
-  // (Error() tells which).
+  // (error() tells which).
   int Next(const char** piece);
-  bool Error() const { return error_; }
+  // The system's reason of the read that failed; 0 when none did.
+  int error() const { return error_; }
 
  private:
   bool Fill();
 
   FILE* fp_;
   size_t max_;
+  Buffering buffering_;
   size_t size_;
   std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read are looked at
   size_t start_ = 0;  // first byte not yet handed out
@@ -35,7 +42,7 @@ class LineReader {
   char heldByte_ = 0;
   bool holding_ = false;
   bool eof_ = false;
-  bool error_ = false;
+  int error_ = 0;
 };
 
 #endif

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "stage_result.h"
+#include "status.h"
 #include "text_copy.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "paper_options.h"
 #include "print_usage.h"
 #include "remove_label.h"
-#include "stage_result.h"
+#include "status.h"
 #include "standard_output.h"
 #include "text_copy.h"
 
@@ -60,12 +60,12 @@ void ReportFailure(const LabelRequest& request, bool adding, const std::string& 
 // Both tools rewrite the model's files: hold the model's lock for the rest
 // of the run. A model without inf/ has nothing to protect; the stages then
 // report the missing files themselves.
-StageResult LockModel(const char* model, ModelLock& lock) {
+Status LockModel(const char* model, ModelLock& lock) {
   const std::string dir = ModelInfDir(model);
-  if (lock.Acquire(dir, kLockExclusive)) return StageResult::Done();
-  const int error = errno;
-  if (error == ENOENT || error == ENOTDIR) return StageResult::Done();
-  return StageResult::Failed(StageResult::kLock, dir, error);
+  Status locked = lock.Acquire(dir, kLockExclusive);
+  const int error = locked.system_error();
+  if (error == ENOENT || error == ENOTDIR) return Status::Ok();
+  return locked;
 }
 
 void PrintFailedHeader() { std::puts("  Error: New custom paper failed.\n"); }
@@ -162,12 +162,12 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   if (!problem.empty()) return UsageError(request, problem);
 
   const bool adding = marks.add_requested;
-  const StageResult locked = LockModel(request.model_name, lock);
+  const Status locked = LockModel(request.model_name, lock);
   if (locked.failed()) {
     ReportFailure(request, adding, DescribeFailure(locked));
     return kStatusFailed;
   }
-  const StageResult settings = headparam(request);
+  const Status settings = headparam(request);
   if (settings.failed()) {
     ReportFailure(request, adding, DescribeFailure(settings));
     return kStatusFailed;
@@ -195,7 +195,7 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   if (adding) {
     tapePath = CustomTapeFilePath(request.model_name, request.label_name);
     tapeExisted = Exists(tapePath);
-    const StageResult tape = WriteCustomTapeFile(request.model_name, request.label_name, record);
+    const Status tape = WriteCustomTapeFile(request.model_name, request.label_name, record);
     if (tape.failed()) {
       ReportFailure(request, adding, DescribeFailure(tape));
       status = kStatusFailed;
@@ -204,7 +204,7 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     }
   }
 
-  StageResult result = RemoveLabel(request);
+  Status result = RemoveLabel(request);
   if (adding && !result.failed()) result = AddLabel(request, geometry);
   if (result.failed()) {
     ReportFailure(request, adding, DescribeFailure(result));
@@ -212,11 +212,11 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     // took the place of an earlier label's.
     if (tapeWritten && !tapeExisted && unlink(tapePath.c_str()) != 0 && errno != ENOENT) {
       ReportFailure(request, adding,
-                    DescribeFailure(StageResult::Failed(StageResult::kRemoveFile, tapePath, errno)));
+                    DescribeFailure(Status::SystemError(Status::Operation::kRemoveFile, tapePath, errno)));
     }
     return kStatusFailed;
   }
-  if (!adding && result.outcome == StageResult::kNotFound) {
+  if (!adding && result.not_found()) {
     std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
     return kStatusRefused;
   }

@@ -14,8 +14,8 @@
 
 namespace {
 
-StageResult FileFailure(const std::string& path, int error) {
-  return StageResult::Failed(StageResult::kFile, path, error);
+Status FileFailure(const std::string& path, int error) {
+  return Status::SystemError(Status::Operation::kAccessFile, path, error);
 }
 
 // Drops the lines of the file at path that begin with prefix (the label's
@@ -49,7 +49,7 @@ RewriteOutcome ResetMediaSize(const std::string& path, const std::string& id) {
 
 }  // namespace
 
-StageResult RemoveLabel(const LabelRequest& request) {
+Status RemoveLabel(const LabelRequest& request) {
   NvPrint("paper_size_tool", "RemoveLabel");
   const std::string model = request.model_name;
   const std::string name = request.label_name;
@@ -60,30 +60,30 @@ StageResult RemoveLabel(const LabelRequest& request) {
   const LabelLookup entry = FindLabel(func, name);
   std::vector<std::pair<std::string, std::string>> env;
   if (entry.error == 0) env.push_back({kLabelIdVariable, entry.id});
-  StageResult sibling = RunSiblingTool(SiblingToolPath(model),
+  Status sibling = RunSiblingTool(SiblingToolPath(model),
                                        {"-P", request.printer_name, "-d", name, "-show", "1"}, env);
   if (sibling.failed()) return sibling;
 
   if (entry.error != 0) return FileFailure(func, entry.error);
-  if (!entry.found()) return StageResult::NotFound();
+  if (!entry.found()) return Status::NotFound();
   RewriteOutcome outcome = DropLinesBeginningWith(func, entry.id + "/");
-  if (!outcome.ok()) return FileFailure(func, outcome.error);
+  if (!outcome.ok()) return outcome.status;
   // The name stands only on a line that is no entry (a comment, say).
-  if (outcome.changed == 0) return StageResult::NotFound();
+  if (outcome.changed == 0) return Status::NotFound();
 
   // The paper information file's identifier is the one the later files use.
   const std::string paper_info = PaperInfoFilePath(model);
   const LabelLookup info = FindLabel(paper_info, name);
   if (info.error != 0) return FileFailure(paper_info, info.error);
-  if (!info.found()) return StageResult::Done();
+  if (!info.found()) return Status::Ok();
   outcome = DropLinesBeginningWith(paper_info, info.id + "/");
-  if (!outcome.ok()) return FileFailure(paper_info, outcome.error);
+  if (!outcome.ok()) return outcome.status;
   const std::string settings = SettingsFilePath(model);
   outcome = ResetMediaSize(settings, info.id);
-  if (!outcome.ok()) return FileFailure(settings, outcome.error);
+  if (!outcome.ok()) return outcome.status;
   for (const std::string& path : {ImagingAreaFilePath(model), PaperDimensionFilePath(model)}) {
     outcome = DropLinesBeginningWith(path, info.id + ":");
-    if (!outcome.ok()) return FileFailure(path, outcome.error);
+    if (!outcome.ok()) return outcome.status;
   }
-  return StageResult::Done();
+  return Status::Ok();
 }

@@ -3,7 +3,7 @@
 #define REMOVE_LABEL_H
 
 #include "label_request.h"
-#include "stage_result.h"
+#include "status.h"
 
 // Asks the sibling tool to delete the label, then drops the label's lines
 // from the function file and the paper information file (those that begin
@@ -14,6 +14,6 @@
 // the name; done when the entry was dropped, also when the paper
 // information file has no line for it (the later files then stay as they
 // are). A failure names the sibling's or the file's failure.
-StageResult RemoveLabel(const LabelRequest& request);
+Status RemoveLabel(const LabelRequest& request);
 
 #endif

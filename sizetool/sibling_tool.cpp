@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-StageResult RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
+Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
                     const std::vector<std::pair<std::string, std::string>>& env) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -35,16 +35,11 @@ StageResult RunSiblingTool(const std::string& path, const std::vector<std::strin
   std::fflush(stdout);
   pid_t pid;
   int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
-  if (error != 0) return StageResult::Failed(StageResult::kStartProgram, path, error);
+  if (error != 0) return Status::SystemError(Status::Operation::kStartProgram, path, error);
   int status;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return StageResult::Failed(StageResult::kWaitProgram, path, errno);
+    if (errno != EINTR) return Status::SystemError(Status::Operation::kWaitProgram, path, errno);
   }
-  if (WIFSIGNALED(status)) {
-    return StageResult::Failed(StageResult::kProgramSignal, path, WTERMSIG(status));
-  }
-  if (WEXITSTATUS(status) != 0) {
-    return StageResult::Failed(StageResult::kProgramStatus, path, WEXITSTATUS(status));
-  }
-  return StageResult::Done();
+  if (WIFSIGNALED(status) || WEXITSTATUS(status) != 0) return Status::ProgramEnded(path, status);
+  return Status::Ok();
 }

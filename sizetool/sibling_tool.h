@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "stage_result.h"
+#include "status.h"
 
 // Runs the program at path with args, each passed literally as one
 // argument (no shell), sharing standard input, output and error, and waits
@@ -14,7 +14,7 @@
 // environment. Done only when it ends normally with exit status 0;
 // otherwise the result tells whether it could not be started or waited
 // for, or with which status or signal it ended.
-StageResult RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
+Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
                     const std::vector<std::pair<std::string, std::string>>& env = {});
 
 #endif

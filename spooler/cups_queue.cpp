@@ -116,12 +116,12 @@ CupsQueue::~CupsQueue() {
   if (http_ != nullptr) cups_->httpClose(http_);
 }
 
-QueueStatus CupsQueue::Failed(const std::string& reason) const {
+Status CupsQueue::Failed(const std::string& reason) const {
   if (timed_out_) {
-    return {QueueStatus::kFailed, "the CUPS server " + server_ + " did not answer within " +
-                                      std::to_string(kAnswerSeconds) + " s"};
+    return Status::Failed(kQueueFailed, "the CUPS server " + server_ + " did not answer within " +
+                                      std::to_string(kAnswerSeconds) + " s");
   }
-  return {QueueStatus::kFailed, reason};
+  return Status::Failed(kQueueFailed, reason);
 }
 
 // Called by libcups when an answer is overdue: give up on it.
@@ -130,8 +130,8 @@ int CupsQueue::OnTimeout(http_t*, void* queue) {
   return 0;
 }
 
-QueueStatus CupsQueue::Open() {
-  if (!IsQueueName(name_)) return {QueueStatus::kUnknownQueue, "not a queue name CUPS allows"};
+Status CupsQueue::Open() {
+  if (!IsQueueName(name_)) return Status::NotFound(kUnknownQueue, "not a queue name CUPS allows");
   std::string error;
   cups_ = LoadCupsApi(error);
   if (cups_ == nullptr) return Failed(error);
@@ -147,7 +147,7 @@ QueueStatus CupsQueue::Open() {
   char uri[1024];
   if (cups_->httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                               "/printers/%s", name_.c_str()) != HTTP_URI_STATUS_OK) {
-    return {QueueStatus::kUnknownQueue, "not a queue name CUPS allows"};
+    return Status::NotFound(kUnknownQueue, "not a queue name CUPS allows");
   }
   uri_ = uri;
 
@@ -159,16 +159,16 @@ QueueStatus CupsQueue::Open() {
   const ipp_status_t status = cups_->cupsLastError();
   if (timed_out_) return Failed("");
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
-    return {QueueStatus::kUnknownQueue, "the CUPS server " + server_ + " has no such queue"};
+    return Status::NotFound(kUnknownQueue, "the CUPS server " + server_ + " has no such queue");
   }
   if (IsDenied(status)) return Failed("not authorised to read the queue: " + LastError(*cups_));
   if (status > IPP_STATUS_OK_CONFLICTING) {
     return Failed("the CUPS server " + server_ + " did not answer: " + LastError(*cups_));
   }
-  return {};
+  return Status::Ok();
 }
 
-QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
+Status CupsQueue::FetchPpd(std::string& ppd) {
   MemoryFile copy;
   if (copy.fd() < 0)
     return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
@@ -176,7 +176,7 @@ QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
       cups_->cupsGetFd(http_, ("/printers/" + PercentEncoded(name_) + ".ppd").c_str(), copy.fd());
   if (timed_out_) return Failed("");
   if (status == HTTP_STATUS_NOT_FOUND) {
-    return {QueueStatus::kNoPpd, "the queue has no PPD (a driverless queue?)"};
+    return Status::NotFound(kNoPpd, "the queue has no PPD (a driverless queue?)");
   }
   if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN) {
     return Failed("not authorised to read the queue's PPD");
@@ -188,10 +188,10 @@ QueueStatus CupsQueue::FetchPpd(std::string& ppd) {
     return Failed(std::string("cannot read the queue's PPD: ") + std::strerror(copy.error()));
   }
   if (ppd.compare(0, 10, "*PPD-Adobe") != 0) return Failed("the queue's PPD is not a PPD file");
-  return {};
+  return Status::Ok();
 }
 
-QueueStatus CupsQueue::PutPpd(const std::string& ppd) {
+Status CupsQueue::PutPpd(const std::string& ppd) {
   MemoryFile copy;
   if (copy.fd() < 0 || !copy.Write(ppd)) {
     return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
@@ -200,7 +200,7 @@ QueueStatus CupsQueue::PutPpd(const std::string& ppd) {
   return ChangeOutcome("the PPD cannot be put back: ");
 }
 
-QueueStatus CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords) {
+Status CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords) {
   static const char* const kDefaults[] = {"media-default", "PageSize-default"};
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -223,7 +223,7 @@ QueueStatus CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords
     cups_->ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
   }
   cups_->ippDelete(answer);
-  if (change == nullptr) return {};
+  if (change == nullptr) return Status::Ok();
   cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
   return ChangeOutcome("cannot clear the queue's default size: ");
 }
@@ -237,9 +237,9 @@ ipp_t* CupsQueue::NewChangeRequest() const {
   return request;
 }
 
-QueueStatus CupsQueue::ChangeOutcome(const std::string& failure) const {
+Status CupsQueue::ChangeOutcome(const std::string& failure) const {
   const ipp_status_t status = cups_->cupsLastError();
   if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
   if (timed_out_ || status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + LastError(*cups_));
-  return {};
+  return Status::Ok();
 }

@@ -8,16 +8,18 @@
 #include <set>
 #include <string>
 
+#include "status.h"
+
 typedef struct _http_s http_t;
 typedef struct _ipp_s ipp_t;
 struct CupsApi;
 
-// Outcome of a call: ok, or why not, worded for the user.
-struct QueueStatus {
-  enum Code { kOk, kUnknownQueue, kNoPpd, kFailed };
-  Code code = kOk;
-  std::string reason;
-  bool ok() const { return code == kOk; }
+// The codes of the spooler side's failures; the status's text is the
+// reason, worded for the user.
+enum QueueFailure {
+  kQueueFailed = 1,
+  kUnknownQueue,  // not found: the server has no such queue
+  kNoPpd,         // not found: the queue has no PPD
 };
 
 class CupsQueue {
@@ -33,27 +35,27 @@ class CupsQueue {
   // Loads the CUPS client library, connects to the server and checks that
   // it knows the queue (kUnknownQueue when it does not). The other calls
   // need a successful Open.
-  QueueStatus Open();
+  Status Open();
   // The queue's PPD as the server hands it out (kNoPpd when it has none).
-  QueueStatus FetchPpd(std::string& ppd);
+  Status FetchPpd(std::string& ppd);
   // Gives the queue this PPD (CUPS-Add-Modify-Printer carrying the file).
-  QueueStatus PutPpd(const std::string& ppd);
+  Status PutPpd(const std::string& ppd);
   // Drops the queue's server-side media-default and PageSize-default when
   // they name one of the keywords, as "lpadmin -p Q -R media-default" does.
-  QueueStatus ClearDefaultsNaming(const std::set<std::string>& keywords);
+  Status ClearDefaultsNaming(const std::set<std::string>& keywords);
 
   const std::string& name() const { return name_; }
   // The server as the user would name it: a socket path, or host:port.
   const std::string& server() const { return server_; }
 
  private:
-  QueueStatus Failed(const std::string& reason) const;
+  Status Failed(const std::string& reason) const;
   // A CUPS-Add-Modify-Printer request for the queue, to be given what
   // changes.
   ipp_t* NewChangeRequest() const;
   // How the last request that changes the queue ended; failure is the
   // reason's start when the server refused it.
-  QueueStatus ChangeOutcome(const std::string& failure) const;
+  Status ChangeOutcome(const std::string& failure) const;
   static int OnTimeout(http_t* http, void* queue);
 
   std::string name_;

@@ -50,7 +50,7 @@ bool NothingToRemove() {
   return id != nullptr && *id == '\0';
 }
 
-QueueStatus Remove(CupsQueue& queue, const SpoolerRequest& request) {
+Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
   const std::string id = RemovedIdentifier();
   std::set<std::string> keywords;
   if (!id.empty()) keywords.insert(id);
@@ -63,14 +63,14 @@ QueueStatus Remove(CupsQueue& queue, const SpoolerRequest& request) {
     std::string copy = ppd;
     return !RemoveLabelPageSizes(copy, keywords);
   };
-  QueueStatus status = ChangeQueuePpd(queue, change);
+  Status status = ChangeQueuePpd(queue, change);
   // A queue without a PPD has no page size to remove.
-  if (status.code == QueueStatus::kNoPpd) status = {};
+  if (status.code() == kNoPpd) status = Status::Ok();
   if (!status.ok() || keywords.empty()) return status;
   return queue.ClearDefaultsNaming(keywords);
 }
 
-QueueStatus Add(CupsQueue& queue, const SpoolerRequest& request) {
+Status Add(CupsQueue& queue, const SpoolerRequest& request) {
   const LabelGeometry geometry = PageGeometry(request);
   const auto dimension = PaperDimensionFigures(geometry);
   LabelPageSize size;
@@ -102,17 +102,17 @@ int main(int argc, char** argv) {
   }
   if (!request.adding && NothingToRemove()) return 0;
   CupsQueue queue(request.queue);
-  QueueStatus status = queue.Open();
+  Status status = queue.Open();
   // A removal runs before every addition: a queue that CUPS does not know
   // holds no label to remove.
-  if (status.code == QueueStatus::kUnknownQueue && !request.adding) return 0;
-  if (!status.ok()) return Fail(request, status.reason);
+  if (status.code() == kUnknownQueue && !request.adding) return 0;
+  if (!status.ok()) return Fail(request, status.text());
 
   // From the first fetch to the last hand-back, no other run of the kit
   // changes this queue.
   QueueLock lock;
-  std::string error;
-  if (!lock.Acquire(queue.server(), queue.name(), error)) return Fail(request, error);
+  status = lock.Acquire(queue.server(), queue.name());
+  if (!status.ok()) return Fail(request, status.text());
   status = request.adding ? Add(queue, request) : Remove(queue, request);
-  return status.ok() ? 0 : Fail(request, status.reason);
+  return status.ok() ? 0 : Fail(request, status.text());
 }

@@ -1,13 +1,13 @@
 #include "queue_change.h"
 
-QueueStatus ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
+Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
                            const std::function<void()>& before_hand_back) {
   std::string base;
-  QueueStatus status = queue.FetchPpd(base);
+  Status status = queue.FetchPpd(base);
   if (!status.ok()) return status;
   for (int attempt = 0; attempt < kPpdChangeAttempts; ++attempt) {
     std::string changed = base;
-    if (!change.apply(changed)) return {};
+    if (!change.apply(changed)) return Status::Ok();
     if (before_hand_back) before_hand_back();
 
     std::string current;
@@ -21,9 +21,9 @@ QueueStatus ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
     if (!status.ok()) return status;
     status = queue.FetchPpd(current);
     if (!status.ok()) return status;
-    if (change.holds(current)) return {};
+    if (change.holds(current)) return Status::Ok();
     base = current;
   }
-  return {QueueStatus::kFailed, "another program kept changing the queue's PPD; gave up after " +
-                                    std::to_string(kPpdChangeAttempts) + " attempts"};
+  return Status::Failed(kQueueFailed, "another program kept changing the queue's PPD; gave up after " +
+                                    std::to_string(kPpdChangeAttempts) + " attempts");
 }

@@ -27,7 +27,7 @@ inline constexpr int kPpdChangeAttempts = 3;
 // hand-back it checks that the change is there, and makes it anew when it
 // is not. before_hand_back runs between the change and that second fetch
 // (a seam for tests). Fails as the fetch does for a queue without a PPD.
-QueueStatus ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
+Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
                            const std::function<void()>& before_hand_back = nullptr);
 
 #endif

@@ -33,22 +33,20 @@ std::string LockDirectory() {
 
 // Opens the lock file without following a link or blocking on anything
 // that is not a plain file. A file another user made may be readable
-// only, which is enough to lock it.
-int OpenLockFile(const std::string& path) {
+// only, which is enough to lock it. Returns the descriptor, or -1 with
+// the system's reason in error.
+int OpenLockFile(const std::string& path, int& error) {
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
   if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = open(path.c_str(), O_RDONLY | flags);
-  if (fd < 0) return -1;
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
+  if (fd < 0) {
+    error = errno;
     return -1;
   }
-  if (!S_ISREG(info.st_mode)) {
+  struct stat info;
+  error = fstat(fd, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
+  if (error != 0) {
     close(fd);
-    errno = EINVAL;
     return -1;
   }
   return fd;
@@ -67,19 +65,21 @@ std::string QueueLock::PathFor(const std::string& server, const std::string& que
   return LockDirectory() + "/nvsizetoolcups-" + hex + ".lock";
 }
 
-bool QueueLock::Acquire(const std::string& server, const std::string& queue, std::string& error) {
+Status QueueLock::Acquire(const std::string& server, const std::string& queue) {
   const std::string path = PathFor(server, queue);
-  fd_ = OpenLockFile(path);
+  int error = 0;
+  fd_ = OpenLockFile(path, error);
   if (fd_ < 0) {
-    error = "cannot open the queue's lock file " + path + ": " + std::strerror(errno);
-    return false;
+    return Status::Failed(kQueueFailed, "cannot open the queue's lock file " + path + ": " +
+                                            std::strerror(error));
   }
   while (flock(fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
-    error = "cannot lock the queue's lock file " + path + ": " + std::strerror(errno);
+    error = errno;
     close(fd_);
     fd_ = -1;
-    return false;
+    return Status::Failed(kQueueFailed, "cannot lock the queue's lock file " + path + ": " +
+                                            std::strerror(error));
   }
-  return true;
+  return Status::Ok();
 }

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "cups_queue.h"
+#include "status.h"
+
 class QueueLock {
  public:
   QueueLock() = default;
@@ -14,9 +17,9 @@ class QueueLock {
   QueueLock& operator=(const QueueLock&) = delete;
 
   // Waits for the exclusive lock of the queue on the server, held until
-  // this object goes. False, with why in error, when the lock file cannot
-  // be opened or locked.
-  bool Acquire(const std::string& server, const std::string& queue, std::string& error);
+  // this object goes. Fails (kQueueFailed) with why when the lock file
+  // cannot be opened or locked.
+  Status Acquire(const std::string& server, const std::string& queue);
 
   // The lock file of a queue: in the first of /run/lock and /var/lock that
   // exists, named by a hash of server and queue (a queue name may hold

@@ -22,8 +22,8 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentsInPlaceWithMode0666) {
   tree.Write("dir/data", "old contents\n", 0600);
   const std::string path = tree.Path("dir/data");
   FileReplacement replacement;
-  FILE* fp = replacement.Begin(path);
-  ASSERT_NE(fp, nullptr);
+  ASSERT_TRUE(replacement.Begin(path).ok());
+  FILE* fp = replacement.stream();
   // The new contents grow beside the file, which keeps its old contents.
   const std::string temp = replacement.TempPath();
   EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp;
@@ -31,7 +31,7 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentsInPlaceWithMode0666) {
   std::fputs("new contents\n", fp);
   EXPECT_EQ(tree.Read("dir/data"), "old contents\n");
 
-  EXPECT_TRUE(replacement.Commit());
+  EXPECT_TRUE(replacement.Commit().ok());
   EXPECT_EQ(tree.Read("dir/data"), "new contents\n");
   EXPECT_EQ(tree.Mode("dir/data"), 0666u);
   EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
@@ -39,10 +39,9 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentsInPlaceWithMode0666) {
 
 TEST_F(FileReplacementTest, CommitCreatesAFileThatDidNotExist) {
   FileReplacement replacement;
-  FILE* fp = replacement.Begin(tree.Path("fresh"));
-  ASSERT_NE(fp, nullptr);
-  std::fputs("x", fp);
-  ASSERT_TRUE(replacement.Commit());
+  ASSERT_TRUE(replacement.Begin(tree.Path("fresh")).ok());
+  std::fputs("x", replacement.stream());
+  ASSERT_TRUE(replacement.Commit().ok());
   EXPECT_EQ(tree.Read("fresh"), "x");
   EXPECT_EQ(tree.Mode("fresh"), 0666u);
 }
@@ -51,13 +50,12 @@ TEST_F(FileReplacementTest, AbortAndDestructionLeaveTheFileAsItWas) {
   tree.Write("data", "old\n");
   {
     FileReplacement replacement;
-    FILE* fp = replacement.Begin(tree.Path("data"));
-    ASSERT_NE(fp, nullptr);
-    std::fputs("discarded\n", fp);
+    ASSERT_TRUE(replacement.Begin(tree.Path("data")).ok());
+    std::fputs("discarded\n", replacement.stream());
     replacement.Abort();
     EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
-    EXPECT_FALSE(replacement.Commit());
-    ASSERT_NE(replacement.Begin(tree.Path("data")), nullptr);
+    EXPECT_FALSE(replacement.Commit().ok());
+    ASSERT_TRUE(replacement.Begin(tree.Path("data")).ok());
   }
   EXPECT_EQ(tree.Read("data"), "old\n");
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
@@ -65,9 +63,12 @@ TEST_F(FileReplacementTest, AbortAndDestructionLeaveTheFileAsItWas) {
 
 TEST_F(FileReplacementTest, BeginFailsWhereNoFileCanBeCreated) {
   FileReplacement replacement;
-  EXPECT_EQ(replacement.Begin(tree.Path("missing/data")), nullptr);
+  const Status begun = replacement.Begin(tree.Path("missing/data"));
+  EXPECT_EQ(begun.system_error(), ENOENT);
+  EXPECT_EQ(begun.path(), tree.Path("missing/data"));
+  EXPECT_EQ(replacement.stream(), nullptr);
   EXPECT_TRUE(replacement.TempPath().empty());
-  EXPECT_FALSE(replacement.Commit());
+  EXPECT_FALSE(replacement.Commit().ok());
   EXPECT_FALSE(tree.Exists("missing"));
 }
 
@@ -91,11 +92,7 @@ TEST_F(FileReplacementTest, SyncDirectoryOfSyncsTheFilesDirectory) {
   };
   for (const SyncCase& c : cases) {
     SCOPED_TRACE(c.path);
-    errno = 0;
-    EXPECT_EQ(SyncDirectoryOf(c.path), c.error == 0 ? 0 : -1);
-    if (c.error != 0) {
-      EXPECT_EQ(errno, c.error);
-    }
+    EXPECT_EQ(SyncDirectoryOf(c.path).system_error(), c.error);
   }
   ASSERT_EQ(chdir(cwd), 0);
   // Syncing leaves the directory as it was.
@@ -106,10 +103,12 @@ TEST_F(FileReplacementTest, AFailedRenameRemovesTheNewContents) {
   // A non-empty directory cannot be replaced by a file.
   tree.Write("data/keep", "kept\n");
   FileReplacement replacement;
-  FILE* fp = replacement.Begin(tree.Path("data"));
-  ASSERT_NE(fp, nullptr);
-  std::fputs("new\n", fp);
-  EXPECT_FALSE(replacement.Commit());
+  ASSERT_TRUE(replacement.Begin(tree.Path("data")).ok());
+  std::fputs("new\n", replacement.stream());
+  const Status committed = replacement.Commit();
+  EXPECT_EQ(committed.kind(), Status::Kind::kSystemError);
+  EXPECT_EQ(committed.path(), tree.Path("data"));
+  EXPECT_EQ(committed.system_error(), EISDIR);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
   EXPECT_EQ(tree.Read("data/keep"), "kept\n");
 }

@@ -41,7 +41,7 @@ TEST_F(ModelLockTest, HoldsAnExclusiveLockUntilTheHandleGoes) {
   ASSERT_GE(other, 0);
   {
     ModelLock lock;
-    ASSERT_TRUE(lock.Acquire(tree.Path("kl6112a/inf"), kLockExclusive));
+    ASSERT_TRUE(lock.Acquire(tree.Path("kl6112a/inf"), kLockExclusive).ok());
     EXPECT_TRUE(lock.held());
     EXPECT_FALSE(OthersMayLock(other, LOCK_SH));
   }
@@ -58,7 +58,7 @@ TEST_F(ModelLockTest, WaitsForAnotherHolderToFinish) {
   std::atomic<bool> acquired{false};
   std::atomic<bool> done{false};
   std::thread waiter([&] {
-    acquired = lock.Acquire(tree.Path("kl6112a/inf"), kLockExclusive);
+    acquired = lock.Acquire(tree.Path("kl6112a/inf"), kLockExclusive).ok();
     done = true;
   });
   EXPECT_TRUE(WaitForLockWaiter(getpid(), false, InodeOf(tree.Path("kl6112a/inf")), &done));
@@ -76,7 +76,7 @@ TEST_F(ModelLockTest, MovingTheHandleMovesTheLock) {
   ModelLock target;
   {
     ModelLock source;
-    ASSERT_TRUE(source.Acquire(tree.Path("kl6112a/inf"), kLockExclusive));
+    ASSERT_TRUE(source.Acquire(tree.Path("kl6112a/inf"), kLockExclusive).ok());
     target = std::move(source);
     EXPECT_FALSE(source.held());
   }
@@ -97,13 +97,13 @@ TEST_F(ModelLockTest, SharedLockAdmitsReadersAndAHandleMayAskAgain) {
   int other = OtherHandle();
   ASSERT_GE(other, 0);
   auto lock = std::make_unique<ModelLock>();
-  ASSERT_TRUE(lock->Acquire(dir, kLockShared));
+  ASSERT_TRUE(lock->Acquire(dir, kLockShared).ok());
   EXPECT_TRUE(OthersMayLock(other, LOCK_SH)) << "a second reader is kept out";
   EXPECT_FALSE(OthersMayLock(other, LOCK_EX));
 
   std::atomic<bool> done{false};
   std::thread again([&] {
-    EXPECT_TRUE(lock->Acquire(dir, kLockExclusive));
+    EXPECT_TRUE(lock->Acquire(dir, kLockExclusive).ok());
     done = true;
   });
   if (WaitForLockWaiter(getpid(), false, InodeOf(dir), &done)) {
@@ -119,16 +119,16 @@ TEST_F(ModelLockTest, SharedLockAdmitsReadersAndAHandleMayAskAgain) {
   close(other);
 }
 
-TEST_F(ModelLockTest, FailsWithErrnoForAMissingDirectoryOrAFile) {
+TEST_F(ModelLockTest, FailsWithTheReasonForAMissingDirectoryOrAFile) {
   ModelLock lock;
-  errno = 0;
-  EXPECT_FALSE(lock.Acquire(tree.Path("kl6000/inf"), kLockExclusive));
-  EXPECT_EQ(errno, ENOENT);
+  Status status = lock.Acquire(tree.Path("kl6000/inf"), kLockExclusive);
+  EXPECT_EQ(status.kind(), Status::Kind::kSystemError);
+  EXPECT_EQ(status.operation(), Status::Operation::kLock);
+  EXPECT_EQ(status.path(), tree.Path("kl6000/inf"));
+  EXPECT_EQ(status.system_error(), ENOENT);
   EXPECT_FALSE(lock.held());
   tree.Write("file", "x");
-  errno = 0;
-  EXPECT_FALSE(lock.Acquire(tree.Path("file"), kLockShared));
-  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_EQ(lock.Acquire(tree.Path("file"), kLockShared).system_error(), ENOTDIR);
   EXPECT_FALSE(lock.held());
 }
 

@@ -64,24 +64,31 @@ INSTANTIATE_TEST_SUITE_P(
 // A status is printed once, by the flow: its message in the code's form
 // with or without text, then its notes; a step that is done prints only
 // its notes.
-TEST(NvStatusTest, ReportPrintsTheMessageThenTheNotesAndReturnsTheCode) {
+TEST(ReportStatusTest, PrintsTheMessageThenTheNotesAndReturnsTheCode) {
   struct Case {
-    NvStatus status;
+    Status status;
     int code;
     std::string printed;
   };
   const Case cases[] = {
-      {NvStatus::Ok(), 0, ""},
-      {NvStatus::Ok().AddNote("/r/rc.old", ENOENT), 0, "/r/rc.old: No such file or directory\n"},
-      {NvStatus::Error(kErrInvalidOption), 2, "Error: invalid option !!\n"},
-      {NvStatus::Error(kErrOpenFile, "/r/rc", EACCES)
+      {Status::Ok(), 0, ""},
+      {Status::Ok().AddNote("/r/rc.old", ENOENT), 0, "/r/rc.old: No such file or directory\n"},
+      {Status::Failed(kErrInvalidOption), 2, "Error: invalid option !!\n"},
+      {Status::Failed(kErrPrinterName), 5, "Error: invalid printer name at rc-file !!\n"},
+      {PairError(kErrOutOfRange, "-copy", "100"), 12, "Error: -copy 100 :out of setting range !!\n"},
+      // A file's failure shows the path; the system's reason is not part
+      // of the message.
+      {FileError("/r/rc", EACCES)
            .AddNote("/r/rc.old", EROFS)
            .AddNote("/r", EIO),
        1,
        "Error: /r/rc :cannot open file !!\n/r/rc.old: Read-only file system\n"
        "/r: Input/output error\n"},
       // An empty text is still the form with text.
-      {NvStatus::Error(kErrOutOfRange, ""), 12, "Error:  :out of setting range !!\n"},
+      {Status::Failed(kErrOutOfRange, ""), 12, "Error:  :out of setting range !!\n"},
+      // A failure that came without a code still ends in no success.
+      {Status::SystemError(Status::Operation::kLock, "/r/inf", EIO), 1,
+       "Error: /r/inf :cannot open file !!\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
@@ -89,7 +96,7 @@ TEST(NvStatusTest, ReportPrintsTheMessageThenTheNotesAndReturnsTheCode) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
     EXPECT_EQ(c.status.ok(), c.code == 0);
   }
-  EXPECT_EQ(NvStatus::Error(kErrOpenFile, "/r/rc", EACCES).system_error(), EACCES);
+  EXPECT_EQ(FileError("/r/rc", EACCES).system_error(), EACCES);
 }
 
 }  // namespace

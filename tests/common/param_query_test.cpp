@@ -137,6 +137,8 @@ struct HitCase {
   int result;
 };
 
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.label; }
+
 class IsItemHitTest : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(IsItemHitTest, FindsTheValueAmongTheListsItems) {

@@ -37,6 +37,8 @@ struct RowCase {
   const char* inner;         // joined by ","; "-" for no list
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) { *os << "row " << c.row << " " << c.name; }
+
 class NvResourceRowTest : public ::testing::TestWithParam<RowCase> {
  protected:
   void SetUp() override { ResetNvParams(); }

@@ -34,14 +34,14 @@ class RcFileTest : public ::testing::Test {
   // Loads text as the settings file; returns the result and keeps stderr.
   int Load(const std::string& text) {
     tree.Write("nvkl6112arc", text);
-    NvStatus status = LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo);
+    Status status = LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo);
     return Report(status);
   }
 
   int Save(const std::string& path) { return Report(SaveRcFile(path.c_str())); }
 
   // Prints the status as the program does, keeping what it prints.
-  int Report(const NvStatus& status) {
+  int Report(const Status& status) {
     ::testing::internal::CaptureStderr();
     int code = ReportStatus(status);
     err = ::testing::internal::GetCapturedStderr();
@@ -125,6 +125,9 @@ struct HeaderCase {
   int16_t copies;  // Copies afterwards
 };
 
+// Named by its label in test names and failure reports.
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.label; }
+
 class RcFileHeaderTest : public RcFileTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(RcFileHeaderTest, AcceptsOneHeaderBeforeTheParameterLines) {
@@ -172,6 +175,8 @@ struct LineCase {
   Field field;
   int16_t expected;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
 
 class RcFileLineTest : public RcFileTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -245,7 +250,7 @@ TEST_F(RcFileTest, LoadFailsWithCode1WhenTheFileCannotBeOpenedOrRead) {
   const std::pair<std::string, int> cases[] = {{tree.Path("missing"), ENOENT},
                                                 {tree.Path("dir"), EISDIR}};
   for (const auto& [path, reason] : cases) {
-    NvStatus status = LoadRcFile(path.c_str(), &g_rcInfo);
+    Status status = LoadRcFile(path.c_str(), &g_rcInfo);
     EXPECT_EQ(status.system_error(), reason) << path;
     EXPECT_EQ(Report(status), 1);
     EXPECT_EQ(err, "Error: " + path + " :cannot open file !!\n");

@@ -131,7 +131,7 @@ TEST_F(FuncFileTest, LongLinesAreReadInPiecesOf1023Characters) {
 TEST_F(FuncFileTest, AReadErrorIsReportedNotTakenForTheEnd) {
   FILE* fp = fopen("/", "r");  // a directory: opens, but reading fails
   ASSERT_NE(fp, nullptr);
-  EXPECT_EQ(LoadFuncFile(fp, "/"), -1);
+  EXPECT_EQ(LoadFuncFile(fp, "/"), EISDIR);
   fclose(fp);
 }
 

@@ -268,7 +268,7 @@ TEST_F(ModelFilesTest, AFailedWriteNamesThePathAndTheReason) {
   tree.MakeDir("kl6112a/inf");  // no customtape directory
   CustomTapeRecord record{};
   testing::internal::CaptureStdout();
-  const StageResult result = WriteCustomTapeFile("kl6112a", "Label", record);
+  const Status result = WriteCustomTapeFile("kl6112a", "Label", record);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(result.failed());
   EXPECT_EQ(DescribeFailure(result), tree.Path("kl6112a/inf/customtape/Label.bin") + ": " +

@@ -33,7 +33,7 @@ TEST_F(ModelFilesTest, HeadparamReadsResolutionAndHeadWidth) {
     tree.Write(kSettings, c.contents);
     LabelRequest request = Request();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(headparam(request).outcome, StageResult::kDone) << c.label;
+    EXPECT_TRUE(headparam(request).ok()) << c.label;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.label;
     EXPECT_EQ(request.resolution, c.resolution) << c.label;
     EXPECT_EQ(request.head_width, c.head_width) << c.label;
@@ -44,7 +44,7 @@ TEST_F(ModelFilesTest, HeadparamReadsResolutionAndHeadWidth) {
 TEST_F(ModelFilesTest, HeadparamReportsAMissingFile) {
   LabelRequest request = Request(111, 222);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(headparam(request).outcome, StageResult::kNotFound);
+  EXPECT_TRUE(headparam(request).not_found());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not found '" + tree.Path(kSettings) + "'\n");
   EXPECT_EQ(request.resolution, 111);
   EXPECT_EQ(request.head_width, 222);
@@ -55,11 +55,11 @@ TEST_F(ModelFilesTest, HeadparamTellsOfAReadErrorAndKeepsTheValues) {
   tree.Write(kSettings + "/inside", "Resolution=300\n");  // the settings path is a directory
   LabelRequest request = Request(111, 222);
   testing::internal::CaptureStdout();
-  const StageResult result = headparam(request);
+  const Status result = headparam(request);
   EXPECT_TRUE(result.failed());
-  EXPECT_EQ(result.step, StageResult::kFile);
-  EXPECT_EQ(result.path, tree.Path(kSettings));
-  EXPECT_EQ(result.value, EISDIR);
+  EXPECT_EQ(result.operation(), Status::Operation::kAccessFile);
+  EXPECT_EQ(result.path(), tree.Path(kSettings));
+  EXPECT_EQ(result.system_error(), EISDIR);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(std::string(request.file_path), tree.Path(kSettings));
   EXPECT_EQ(request.resolution, 111);

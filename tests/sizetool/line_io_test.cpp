@@ -274,7 +274,7 @@ TEST_F(RewriteFileTest, AnEmptyFileGetsOnlyTheAppendedLines) {
 }
 
 TEST_F(RewriteFileTest, AMissingFileIsAFailureAndNothingIsCreated) {
-  EXPECT_EQ(RewriteFile(tree.Path("missing"), CopyAll()).error, ENOENT);
+  EXPECT_EQ(RewriteFile(tree.Path("missing"), CopyAll()).status.system_error(), ENOENT);
   EXPECT_TRUE(tree.List("").empty());
 }
 
@@ -282,7 +282,7 @@ TEST_F(RewriteFileTest, AReadErrorLeavesEverythingAsItWas) {
   tree.Write("data/keep", "kept\n");
   RewriteRule rule = CopyAll();
   rule.append = "x\n";
-  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).error, EISDIR);
+  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).status.system_error(), EISDIR);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
   EXPECT_EQ(tree.List("data"), std::vector<std::string>{"keep"});
   EXPECT_EQ(tree.Read("data/keep"), "kept\n");
@@ -302,7 +302,7 @@ TEST_F(RewriteFileTest, WithoutALineRuleTheFileIsCopiedAsItIs) {
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
 
   tree.MakeDir("dir");
-  EXPECT_EQ(RewriteFile(tree.Path("dir"), append).error, EISDIR);
+  EXPECT_EQ(RewriteFile(tree.Path("dir"), append).status.system_error(), EISDIR);
   EXPECT_EQ(tree.List(""), (std::vector<std::string>{"data", "dir"}));
 }
 
@@ -316,7 +316,7 @@ TEST_F(RewriteFileTest, WhenNoCopyCanBeMadeTheFileIsUnchanged) {
                      return LineEdit{};
                    },
                    ""};
-  EXPECT_EQ(RewriteFile(tree.Path(name), rule).error, ENAMETOOLONG);
+  EXPECT_EQ(RewriteFile(tree.Path(name), rule).status.system_error(), ENAMETOOLONG);
   EXPECT_FALSE(called);
   EXPECT_EQ(tree.Read(name), "contents\n");
   EXPECT_EQ(tree.Mode(name), 0640u);

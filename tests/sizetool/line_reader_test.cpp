@@ -44,7 +44,7 @@ std::vector<std::string> PiecesOfReader(const std::string& contents, int max) {
     EXPECT_EQ(piece[count], '\0');  // each piece is terminated
     pieces.emplace_back(piece, static_cast<size_t>(count));
   }
-  EXPECT_FALSE(reader.Error());
+  EXPECT_FALSE(reader.error() != 0);
   std::fclose(fp);
   return pieces;
 }
@@ -84,7 +84,7 @@ TEST(LineReaderTest, AReadErrorIsNoEnd) {
   LineReader reader(fp, 2047);
   const char* piece;
   EXPECT_EQ(reader.Next(&piece), 0);
-  EXPECT_TRUE(reader.Error());
+  EXPECT_TRUE(reader.error() != 0);
   std::fclose(fp);
 }
 

@@ -56,10 +56,10 @@ TEST_F(QueueChangeTest, AChangeByAnotherWriterIsKeptAndTheChangeMadeOnIt) {
   CupsQueue queue("labels");
   ASSERT_TRUE(queue.Open().ok());
   int calls = 0;
-  QueueStatus status = ChangeQueuePpd(queue, change, [&] {
+  Status status = ChangeQueuePpd(queue, change, [&] {
     if (calls++ == 0) ChangeBehindTheToolsBack("changed by another writer");
   });
-  EXPECT_TRUE(status.ok()) << status.reason;
+  EXPECT_TRUE(status.ok()) << status.text();
   EXPECT_EQ(calls, 2);
   const std::string ppd = cupsd->FetchPpd("labels");
   EXPECT_TRUE(HasLabelPageSize(ppd, label));
@@ -75,8 +75,8 @@ TEST_F(QueueChangeTest, AChangeMissingAfterTheHandBackIsMadeAgain) {
   PpdChange counted;
   counted.apply = [&](std::string& ppd) { return ++applied, change.apply(ppd); };
   counted.holds = [&](const std::string& ppd) { return ++checked > 1 && change.holds(ppd); };
-  QueueStatus status = ChangeQueuePpd(queue, counted);
-  EXPECT_TRUE(status.ok()) << status.reason;
+  Status status = ChangeQueuePpd(queue, counted);
+  EXPECT_TRUE(status.ok()) << status.text();
   EXPECT_EQ(applied, 2);
   EXPECT_EQ(checked, 2);
   EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("labels"), label));
@@ -86,10 +86,10 @@ TEST_F(QueueChangeTest, APpdThatKeepsChangingIsGivenUpOnUntouched) {
   CupsQueue queue("labels");
   ASSERT_TRUE(queue.Open().ok());
   int calls = 0;
-  QueueStatus status = ChangeQueuePpd(
+  Status status = ChangeQueuePpd(
       queue, change, [&] { ChangeBehindTheToolsBack("change " + std::to_string(++calls)); });
-  EXPECT_EQ(status.code, QueueStatus::kFailed);
-  EXPECT_EQ(status.reason,
+  EXPECT_EQ(status.code(), kQueueFailed);
+  EXPECT_EQ(status.text(),
             "another program kept changing the queue's PPD; gave up after 3 attempts");
   EXPECT_EQ(calls, kPpdChangeAttempts);
   const std::string ppd = cupsd->FetchPpd("labels");

@@ -34,8 +34,8 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
   const std::string path = QueueLock::PathFor("test-server", queue);
   {
     QueueLock lock;
-    std::string error;
-    ASSERT_TRUE(lock.Acquire("test-server", queue, error)) << error;
+    const Status locked = lock.Acquire("test-server", queue);
+    ASSERT_TRUE(locked.ok()) << locked.text();
     const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
@@ -57,16 +57,13 @@ TEST(QueueLockTest, NoLinkOrOtherFileIsTakenForTheLock) {
   unlink(path.c_str());
   ASSERT_EQ(symlink(tree.Path("target").c_str(), path.c_str()), 0);
   QueueLock linked;
-  std::string error;
-  EXPECT_FALSE(linked.Acquire("test-server", queue, error));
-  EXPECT_EQ(error, "cannot open the queue's lock file " + path + ": " + std::strerror(ELOOP));
+  EXPECT_EQ(linked.Acquire("test-server", queue).text(), "cannot open the queue's lock file " + path + ": " + std::strerror(ELOOP));
   EXPECT_FALSE(tree.Exists("target"));
   unlink(path.c_str());
 
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   QueueLock fifo;
-  EXPECT_FALSE(fifo.Acquire("test-server", queue, error));
-  EXPECT_EQ(error, "cannot open the queue's lock file " + path + ": " + std::strerror(EINVAL));
+  EXPECT_EQ(fifo.Acquire("test-server", queue).text(), "cannot open the queue's lock file " + path + ": " + std::strerror(EINVAL));
   unlink(path.c_str());
 }
 
