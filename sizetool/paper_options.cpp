@@ -1,7 +1,5 @@
 #include "paper_options.h"
 
-#include "numbers.h"
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -9,53 +7,116 @@
 #include <cstring>
 #include <string>
 
+#include "numbers.h"
 #include "status.h"
 #include "text_copy.h"
 
 namespace {
 
-enum class Option { P, n, d, w, h, g, t, b, l, r, e, st, sd, S, m, o, None };
-
-struct OptionWord {
-  const char* text;
-  Option option;
+// What a value must be, and where it goes.
+enum class ValueRule : unsigned char {
+  kPrinterName,   // the printer's name, at most kMaxPrinterName bytes
+  kNewLabelName,  // a new label's name: no "/" or line feed, at most kMaxNewLabelName bytes
+  kLabelName,     // an existing label's name, at most kMaxLabelName bytes
+  kSize,          // millimetres, at least 1 in whole millimetres: both forms are kept
+  kMillimetres,   // millimetres, not negative
+  kWhole,         // a whole number, not negative
+  kLowByte,       // a whole number whose low byte, read as signed, is at most 2
 };
 
-// In the order they are tried.
-const OptionWord kOptions[] = {
-    {"-P", Option::P},  {"-n", Option::n},   {"-d", Option::d},   {"-w", Option::w},
-    {"-h", Option::h},  {"-g", Option::g},   {"-t", Option::t},   {"-b", Option::b},
-    {"-l", Option::l},  {"-r", Option::r},   {"-e", Option::e},   {"-st", Option::st},
-    {"-sd", Option::sd}, {"-S", Option::S},  {"-m", Option::m},   {"-o", Option::o},
+// Where an option leaves its value, by the rule's kind of value.
+struct Target {
+  int32_t LabelRequest::*whole = nullptr;    // kSize, kWhole
+  int8_t LabelRequest::*byte = nullptr;      // kLowByte
+  double LabelGeometry::*exact = nullptr;    // kSize, kMillimetres
 };
 
-Option Recognise(const char* word) {
-  for (const OptionWord& candidate : kOptions) {
-    if (std::strncmp(word, candidate.text, std::strlen(candidate.text)) == 0) {
-      return candidate.option;
-    }
+enum class Need : unsigned char {
+  kOptional,
+  kAlways,   // every command gives it
+  kAction,   // a command gives one of these: what it does
+};
+
+constexpr PaperOption kNoOption = PaperOption::kCount;
+constexpr int32_t kAnyValue = INT32_MIN;
+
+struct OptionSpec {
+  const char* word;
+  PaperOption option;
+  ValueRule rule;
+  Target target;
+  Need need;
+  PaperOption counts_as;        // also marks this option given (-t: the length)
+  PaperOption excludes;         // cannot stand beside it
+  int32_t needs_when;           // the value under which needs apply, or kAnyValue
+  PaperOption needs[2];         // what must be given beside it
+  const char* usage;            // the usage line's text; %s: the model; nullptr: no line
+};
+
+// In the order of the usage text. Words are tried in this order; none is
+// the beginning of another.
+const OptionSpec kOptions[] = {
+    {"-P", PaperOption::kPrinter, ValueRule::kPrinterName, {}, Need::kAlways, kNoOption, kNoOption,
+     kAnyValue, {kNoOption, kNoOption}, "Printer Name, eg. %s"},
+    {"-n", PaperOption::kNewLabel, ValueRule::kNewLabelName, {}, Need::kAction, kNoOption,
+     kNoOption, kAnyValue, {PaperOption::kWidth, PaperOption::kLength}, "New Label Name"},
+    {"-w", PaperOption::kWidth, ValueRule::kSize,
+     {&LabelRequest::width, nullptr, &LabelGeometry::width_mm}, Need::kOptional, kNoOption,
+     kNoOption, kAnyValue, {kNoOption, kNoOption}, "label width"},
+    {"-h", PaperOption::kLength, ValueRule::kSize,
+     {&LabelRequest::length, nullptr, &LabelGeometry::length_mm}, Need::kOptional, kNoOption,
+     kNoOption, kAnyValue, {kNoOption, kNoOption}, "label length"},
+    {"-g", PaperOption::kGap, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::gap_mm},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "label spacing"},
+    {"-b", PaperOption::kBottom, ValueRule::kMillimetres,
+     {nullptr, nullptr, &LabelGeometry::bottom_mm}, Need::kOptional, kNoOption, kNoOption,
+     kAnyValue, {kNoOption, kNoOption}, "bottom margin"},
+    {"-t", PaperOption::kTop, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::top_mm},
+     Need::kOptional, PaperOption::kLength, kNoOption, kAnyValue, {kNoOption, kNoOption},
+     "top margin"},
+    {"-r", PaperOption::kRight, ValueRule::kMillimetres,
+     {nullptr, nullptr, &LabelGeometry::right_mm}, Need::kOptional, kNoOption, kNoOption,
+     kAnyValue, {kNoOption, kNoOption}, "right margin"},
+    {"-l", PaperOption::kLeft, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::left_mm},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "left margin"},
+    {"-e", PaperOption::kEnergy, ValueRule::kWhole, {&LabelRequest::energy_rank, nullptr, nullptr},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption},
+     "energyRank[optional]"},
+    {"-S", PaperOption::kMediaType, ValueRule::kWhole,
+     {&LabelRequest::media_type, nullptr, nullptr}, Need::kOptional, kNoOption, kNoOption, 2,
+     {PaperOption::kMark, PaperOption::kMarkOffset},
+     "0/1/2(0:Continuous Length Tape/1:Die-Cut Label/2:Media With Marks)"},
+    {"-m", PaperOption::kMark, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::mark_mm},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "mark"},
+    {"-o", PaperOption::kMarkOffset, ValueRule::kMillimetres,
+     {nullptr, nullptr, &LabelGeometry::mark_offset_mm}, Need::kOptional, kNoOption, kNoOption,
+     kAnyValue, {kNoOption, kNoOption}, "mark offset"},
+    {"-d", PaperOption::kDeleteLabel, ValueRule::kLabelName, {}, Need::kAction, kNoOption,
+     PaperOption::kNewLabel, kAnyValue, {kNoOption, kNoOption}, nullptr},
+    {"-st", PaperOption::kSt, ValueRule::kLowByte, {nullptr, &LabelRequest::st_value, nullptr},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, nullptr},
+    {"-sd", PaperOption::kSd, ValueRule::kLowByte, {nullptr, &LabelRequest::sd_value, nullptr},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, nullptr},
+};
+
+const OptionSpec* Recognise(const char* word) {
+  for (const OptionSpec& spec : kOptions) {
+    if (std::strncmp(word, spec.word, std::strlen(spec.word)) == 0) return &spec;
   }
-  return Option::None;
+  return nullptr;
 }
 
-const char* OptionText(Option option) {
-  for (const OptionWord& candidate : kOptions) {
-    if (candidate.option == option) return candidate.text;
+const OptionSpec& SpecOf(PaperOption option) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.option == option) return spec;
   }
-  return "?";
+  std::abort();  // every option has its row
 }
 
 const char* SkipBlanks(const char* text) {
   while (std::isspace(static_cast<unsigned char>(*text))) ++text;
   return text;
 }
-
-// The whole text, after leading blanks, is an integer in the C locale's
-// form.
-bool IsIntegerValue(const char* text) { return IsWholeNumberText(SkipBlanks(text)); }
-
-// The same, with at most one decimal point among or after the digits.
-bool IsDecimalValue(const char* text) { return IsDecimalText(SkipBlanks(text)); }
 
 // The integer that begins the text, when it fits 32 bits.
 bool LeadingIntegerFits(const char* text, int32_t& value) {
@@ -66,123 +127,148 @@ bool LeadingIntegerFits(const char* text, int32_t& value) {
   return true;
 }
 
-// A label name becomes a file name and a line of the data files: no "/"
-// (it would leave customtape/) and no line feed (it would split the line).
-bool UsableLabelName(const char* value) {
-  return std::strchr(value, '/') == nullptr && std::strchr(value, '\n') == nullptr;
+// The most bytes a value of the rule may have, and how the refusal names it.
+size_t LengthLimit(ValueRule rule, const char*& what) {
+  switch (rule) {
+    case ValueRule::kPrinterName: what = "a printer name"; return kMaxPrinterName;
+    case ValueRule::kNewLabelName: what = "a label name"; return kMaxNewLabelName;
+    case ValueRule::kLabelName: what = "a label name"; return kMaxLabelName;
+    default: what = "a value"; return kMaxLabelName;
+  }
 }
 
-// Applies one pair; the problem with the value when it is refused, else "".
-std::string ApplyOption(Option option, const char* value, LabelRequest& request,
-                        LabelGeometry& geometry, OptionMarks& marks) {
-  const std::string name = OptionText(option);
+// Checks the value against the option's rule and stores it; the problem
+// with the value when it is refused, else "".
+std::string ReadValue(const OptionSpec& spec, const char* value, PaperCommand& command) {
+  const std::string name = spec.word;
   const std::string shown = "'" + Printable(value) + "'";
   const size_t length = std::strlen(value);
   if (length == 0) return name + ": the value is empty";
-  if (option == Option::P && length > static_cast<size_t>(kMaxPrinterName)) {
-    return name + ": a printer name has at most " + std::to_string(kMaxPrinterName) + " bytes";
-  }
-  if (option == Option::n && length > static_cast<size_t>(kMaxNewLabelName)) {
-    return name + ": a label name has at most " + std::to_string(kMaxNewLabelName) + " bytes";
-  }
-  if (option == Option::d && length > static_cast<size_t>(kMaxLabelName)) {
-    return name + ": a label name has at most " + std::to_string(kMaxLabelName) + " bytes";
-  }
-  if (option != Option::P && length > static_cast<size_t>(kMaxLabelName)) {
-    return name + ": a value has at most " + std::to_string(kMaxLabelName) + " bytes";
-  }
+  const char* what = nullptr;
+  const size_t limit = LengthLimit(spec.rule, what);
+  if (length > limit) return name + ": " + what + " has at most " + std::to_string(limit) + " bytes";
+
+  LabelRequest& request = command.request;
   int32_t integer = 0;
-  switch (option) {
-    case Option::P:
+  switch (spec.rule) {
+    case ValueRule::kPrinterName:
       CopyCut(request.printer_name, sizeof request.printer_name, value);
-      marks.printer_given = true;
       return "";
-    case Option::n:
-      if (!UsableLabelName(value)) return name + ": a label name cannot hold \"/\" or a line feed";
+    case ValueRule::kNewLabelName:
+      // A label name becomes a file name and a line of the data files: no
+      // "/" (it would leave customtape/) and no line feed (it would split
+      // the line).
+      if (std::strpbrk(value, "/\n") != nullptr) {
+        return name + ": a label name cannot hold \"/\" or a line feed";
+      }
       CopyCut(request.label_name, sizeof request.label_name, value);
-      marks.add_requested = true;
       return "";
-    case Option::d:
+    case ValueRule::kLabelName:
       CopyCut(request.label_name, sizeof request.label_name, value);
-      marks.delete_requested = true;
       return "";
-    case Option::w:
-    case Option::h:
+    case ValueRule::kSize:
       // Whole millimetres for the identifier, the exact value for the rest.
-      if (!IsDecimalValue(value)) return name + ": " + shown + " is not a number";
+      if (!IsDecimalText(SkipBlanks(value))) return name + ": " + shown + " is not a number";
       if (!LeadingIntegerFits(value, integer)) return name + ": " + shown + " is out of range";
       if (integer <= 0) return name + ": " + shown + " is less than 1 mm";
-      if (option == Option::w) {
-        request.width = integer;
-        geometry.width_mm = ReadLeadingDecimal(value);
-        marks.width_given = true;
-      } else {
-        request.length = integer;
-        geometry.length_mm = ReadLeadingDecimal(value);
-        marks.length_given = true;
-      }
+      request.*spec.target.whole = integer;
+      command.geometry.*spec.target.exact = ReadLeadingDecimal(value);
       return "";
-    case Option::e:
-    case Option::S:
-    case Option::st:
-    case Option::sd:
-      if (!IsIntegerValue(value)) return name + ": " + shown + " is not a whole number";
-      if (!LeadingIntegerFits(value, integer)) return name + ": " + shown + " is out of range";
-      break;
-    default:
-      break;
-  }
-  switch (option) {
-    case Option::e:
-      if (integer < 0) return name + ": " + shown + " is negative";
-      request.energy_rank = integer;
-      marks.energy_given = true;
-      return "";
-    case Option::S:
-      if (integer < 0) return name + ": " + shown + " is negative";
-      request.media_type = integer;
-      return "";
-    case Option::st:
-    case Option::sd: {
-      // The low 8 bits, read as a signed byte.
-      const int8_t byte = static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(integer) & 0xFFu));
-      if (byte > 2) return name + ": " + shown + " gives a byte above 2";
-      (option == Option::st ? request.st_value : request.sd_value) = byte;
+    case ValueRule::kMillimetres: {
+      if (!IsDecimalText(SkipBlanks(value))) return name + ": " + shown + " is not a number";
+      double number = ReadLeadingDecimal(value);
+      if (number < 0) return name + ": " + shown + " is negative";
+      if (number == 0) number = 0.0;  // "-0" is stored as 0, not as a negative zero
+      command.geometry.*spec.target.exact = number;
       return "";
     }
-    default:
-      break;
-  }
-  // The remaining options are non-negative lengths in millimetres.
-  if (!IsDecimalValue(value)) return name + ": " + shown + " is not a number";
-  double number = ReadLeadingDecimal(value);
-  if (number < 0) return name + ": " + shown + " is negative";
-  if (number == 0) number = 0.0;  // "-0" is stored as 0, not as a negative zero
-  switch (option) {
-    case Option::g: geometry.gap_mm = number; break;
-    case Option::t: geometry.top_mm = number; marks.length_given = true; break;
-    case Option::b: geometry.bottom_mm = number; break;
-    case Option::l: geometry.left_mm = number; break;
-    case Option::r: geometry.right_mm = number; break;
-    case Option::m: geometry.mark_mm = number; marks.mark_given = true; break;
-    case Option::o: geometry.mark_offset_mm = number; marks.mark_offset_given = true; break;
-    default: break;
+    case ValueRule::kWhole:
+    case ValueRule::kLowByte:
+      if (!IsWholeNumberText(SkipBlanks(value))) return name + ": " + shown + " is not a whole number";
+      if (!LeadingIntegerFits(value, integer)) return name + ": " + shown + " is out of range";
+      if (spec.rule == ValueRule::kWhole) {
+        if (integer < 0) return name + ": " + shown + " is negative";
+        request.*spec.target.whole = integer;
+      } else {
+        // The low 8 bits, read as a signed byte.
+        const int8_t byte =
+            static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(integer) & 0xFFu));
+        if (byte > 2) return name + ": " + shown + " gives a byte above 2";
+        request.*spec.target.byte = byte;
+      }
+      return "";
   }
   return "";
 }
 
+// The value an option was given, for needs that hang on it.
+int32_t GivenValue(const OptionSpec& spec, const PaperCommand& command) {
+  return spec.target.whole != nullptr ? command.request.*spec.target.whole : kAnyValue;
+}
+
 }  // namespace
 
-bool ReadOptionPairs(int argc, char** argv, LabelRequest& request, LabelGeometry& geometry,
-                     OptionMarks& marks, std::string& problem) {
+bool ReadPaperCommand(int argc, char** argv, PaperCommand& command, std::string& problem) {
   for (int i = 1; i + 1 < argc; i += 2) {
-    Option option = Recognise(argv[i]);
-    if (option == Option::None) {
+    const OptionSpec* spec = Recognise(argv[i]);
+    if (spec == nullptr) {
       problem = "Unknown option '" + Printable(argv[i], kMaxLabelName) + "'";
       return false;
     }
-    problem = ApplyOption(option, argv[i + 1], request, geometry, marks);
+    problem = ReadValue(*spec, argv[i + 1], command);
     if (!problem.empty()) return false;
+    command.given.set(static_cast<size_t>(spec->option));
+    if (spec->counts_as != kNoOption) command.given.set(static_cast<size_t>(spec->counts_as));
   }
   return true;
+}
+
+std::string MissingPart(const PaperCommand& command) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.need == Need::kAlways && !command.Gave(spec.option)) {
+      return std::string(spec.word) + " is required";
+    }
+  }
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.excludes != kNoOption && command.Gave(spec.option) && command.Gave(spec.excludes)) {
+      return std::string(spec.word) + " and " + SpecOf(spec.excludes).word + " cannot be combined";
+    }
+  }
+  std::string actions;
+  bool acting = false;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.need != Need::kAction) continue;
+    actions += (actions.empty() ? "" : " or ") + std::string(spec.word);
+    acting = acting || command.Gave(spec.option);
+  }
+  if (!acting) return actions + " is required";
+  for (const OptionSpec& spec : kOptions) {
+    if (!command.Gave(spec.option) && spec.need != Need::kAlways) continue;
+    const bool applies = spec.needs_when == kAnyValue || GivenValue(spec, command) == spec.needs_when;
+    if (!applies) continue;
+    for (PaperOption needed : spec.needs) {
+      if (needed == kNoOption || command.Gave(needed)) continue;
+      std::string with = spec.word;
+      if (spec.needs_when != kAnyValue) with += " " + std::to_string(spec.needs_when);
+      return std::string(SpecOf(needed).word) + " is required with " + with;
+    }
+  }
+  return "";
+}
+
+void PrintOptionLines(const char* model, FILE* out) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.usage == nullptr) continue;
+    std::fprintf(out, "\t%s ", spec.word);
+    // Only the printer's line names the model.
+    const char* slot = std::strstr(spec.usage, "%s");
+    if (slot == nullptr) {
+      std::fputs(spec.usage, out);
+    } else {
+      std::fwrite(spec.usage, 1, static_cast<size_t>(slot - spec.usage), out);
+      std::fputs(model, out);
+      std::fputs(slot + 2, out);
+    }
+    std::fputc('\n', out);
+  }
 }

@@ -32,29 +32,16 @@ constexpr int kStatusNoModel = 8;
 constexpr int kStatusFailed = 255;
 
 // The usage text, after one line on standard error saying what is wrong.
-int UsageError(const LabelRequest& request, const std::string& problem) {
+int UsageError(const char* model, const std::string& problem) {
   std::fprintf(stderr, "%s\n", problem.c_str());
-  PrintUsage(request);
+  PrintUsage(model);
   return kStatusUsage;
 }
 
-// What a request needs and lacks, or "" when it is complete; in the order
-// the decision goes.
-std::string MissingPart(const LabelRequest& request, const OptionMarks& marks) {
-  if (!marks.printer_given) return "-P is required";
-  if (marks.add_requested && marks.delete_requested) return "-d and -n cannot be combined";
-  if (marks.add_requested && !marks.width_given) return "-w is required with -n";
-  if (marks.add_requested && !marks.length_given) return "-h is required with -n";
-  if (!marks.add_requested && !marks.delete_requested) return "-n or -d is required";
-  if (request.media_type == 2 && !marks.mark_given) return "-m is required with -S 2";
-  if (request.media_type == 2 && !marks.mark_offset_given) return "-o is required with -S 2";
-  return "";
-}
-
 // One line on standard error: what the run could not do, and why.
-void ReportFailure(const LabelRequest& request, bool adding, const std::string& why) {
-  std::fprintf(stderr, "Cannot %s label '%s': %s\n", adding ? "add" : "delete",
-               Printable(request.label_name).c_str(), why.c_str());
+void ReportFailure(const PaperCommand& command, const std::string& why) {
+  std::fprintf(stderr, "Cannot %s label '%s': %s\n", command.adding() ? "add" : "delete",
+               Printable(command.request.label_name).c_str(), why.c_str());
 }
 
 // Both tools rewrite the model's files: hold the model's lock for the rest
@@ -73,10 +60,10 @@ void PrintFailedHeader() { std::puts("  Error: New custom paper failed.\n"); }
 // The label's side margins must keep the print head's printable width on
 // the label. Returns "" when they do, else why not after printing the
 // allowed range. Without a resolution there is no head to check against.
-std::string MarginProblem(const LabelRequest& request, const LabelGeometry& geometry) {
-  if (request.resolution == 0) return "";
-  float printable = static_cast<float>(static_cast<double>(request.head_width) /
-                                       request.resolution * 25.4);
+std::string MarginProblem(const HeadParameters& head, const LabelGeometry& geometry) {
+  if (head.resolution == 0) return "";
+  float printable = static_cast<float>(static_cast<double>(head.head_width) /
+                                       head.resolution * 25.4);
   if (!(geometry.width_mm > printable)) return "";  // also when printable is not a number
   float smallest = static_cast<float>((geometry.width_mm - printable) * 0.5);
   float largest = static_cast<float>(smallest + printable * 0.5);
@@ -112,80 +99,38 @@ bool Exists(const std::string& path) {
   return errno != ENOENT && errno != ENOTDIR;
 }
 
-// One run; holds the model's lock in lock from the first change on.
-int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
-  NvPrint("paper_size_tool", "main");
-  LabelRequest request = {};
-  LabelGeometry geometry = {};
-  OptionMarks marks;
-  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-
-  // Alone on the command line, --version and --help are answered at once.
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("nvsizetoollpr %s\n", kNvKitVersion);
-    return kStatusDone;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    if (const char* model = FindModelByProgramName(program, Tool::kSizeTool)) {
-      CopyCut(request.model_name, sizeof request.model_name, model);
-    }
-    PrintUsage(request);
-    return kStatusDone;
-  }
-
-  // The model is looked for only when the options come in complete pairs.
-  if (argc % 2 == 0) {
-    if (argc < 2) {
-      PrintUsage(request);
-      return kStatusDone;
-    }
-    return UsageError(request,
-                      "Missing value after '" + Printable(argv[argc - 1], kMaxLabelName) + "'");
-  }
-  const char* model = FindModelByProgramName(program, Tool::kSizeTool);
-  if (model == nullptr) {
-    std::printf("%s is invalid.\n\n", program);
-    std::fprintf(stderr, "No printer model code in the program name '%s'\n",
-                 Printable(program).c_str());
-    return kStatusNoModel;
-  }
-  CopyCut(request.model_name, sizeof request.model_name, model);
-  if (argc == 1) {
-    PrintUsage(request);
-    return kStatusDone;
-  }
-  std::string problem;
-  if (!ReadOptionPairs(argc, argv, request, geometry, marks, problem)) {
-    return UsageError(request, problem);
-  }
-  problem = MissingPart(request, marks);
-  if (!problem.empty()) return UsageError(request, problem);
-
-  const bool adding = marks.add_requested;
-  const Status locked = LockModel(request.model_name, lock);
+// Adds or removes the label of a complete command: the driver's files and,
+// through the sibling program, the queue. Holds the model's lock in lock
+// from the first change on.
+int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
+  LabelRequest& request = command.request;
+  LabelGeometry& geometry = command.geometry;
+  const bool adding = command.adding();
+  const Status locked = LockModel(model, lock);
   if (locked.failed()) {
-    ReportFailure(request, adding, DescribeFailure(locked));
+    ReportFailure(command, DescribeFailure(locked));
     return kStatusFailed;
   }
-  const Status settings = headparam(request);
+  HeadParameters head;
+  const Status settings = ReadHeadParameters(SettingsFilePath(model), head);
   if (settings.failed()) {
-    ReportFailure(request, adding, DescribeFailure(settings));
+    ReportFailure(command, DescribeFailure(settings));
     return kStatusFailed;
   }
   if (adding) {
-    std::string refused = MarginProblem(request, geometry);
+    std::string refused = MarginProblem(head, geometry);
     if (refused.empty()) refused = LengthProblem(request);
     if (!refused.empty()) {
-      ReportFailure(request, adding, refused);
+      ReportFailure(command, refused);
       return kStatusRefused;
     }
   }
 
-  geometry.resolution = request.resolution;
-  geometry.head_width = request.head_width;
-  CustomTapeRecord record = {};
-  MakeCustomTape(record, geometry, request.media_type, request.energy_rank, marks.energy_given,
-                 request.st_value, request.sd_value);
+  // The driver's lines count dots of the head's resolution and width.
+  request.resolution = head.resolution;
+  request.head_width = head.head_width;
+  geometry.resolution = head.resolution;
+  geometry.head_width = head.head_width;
   // A label without its media record must not pass for a complete one; the
   // label is still recorded, as the rest of the run does not depend on it.
   int status = kStatusDone;
@@ -193,11 +138,14 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   bool tapeExisted = true;
   std::string tapePath;
   if (adding) {
-    tapePath = CustomTapeFilePath(request.model_name, request.label_name);
+    CustomTapeRecord record = {};
+    MakeCustomTape(record, geometry, request.media_type, request.energy_rank,
+                   command.Gave(PaperOption::kEnergy), request.st_value, request.sd_value);
+    tapePath = CustomTapeFilePath(model, request.label_name);
     tapeExisted = Exists(tapePath);
-    const Status tape = WriteCustomTapeFile(request.model_name, request.label_name, record);
+    const Status tape = WriteCustomTapeFile(model, request.label_name, record);
     if (tape.failed()) {
-      ReportFailure(request, adding, DescribeFailure(tape));
+      ReportFailure(command, DescribeFailure(tape));
       status = kStatusFailed;
     } else {
       tapeWritten = true;
@@ -207,12 +155,12 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   Status result = RemoveLabel(request);
   if (adding && !result.failed()) result = AddLabel(request, geometry);
   if (result.failed()) {
-    ReportFailure(request, adding, DescribeFailure(result));
+    ReportFailure(command, DescribeFailure(result));
     // The media record of a label that was not made goes again, unless it
     // took the place of an earlier label's.
     if (tapeWritten && !tapeExisted && unlink(tapePath.c_str()) != 0 && errno != ENOENT) {
-      ReportFailure(request, adding,
-                    DescribeFailure(Status::SystemError(Status::Operation::kRemoveFile, tapePath, errno)));
+      ReportFailure(command, DescribeFailure(Status::SystemError(Status::Operation::kRemoveFile,
+                                                                 tapePath, errno)));
     }
     return kStatusFailed;
   }
@@ -221,6 +169,49 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     return kStatusRefused;
   }
   return status;
+}
+
+// One run, from the command line on.
+int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
+  NvPrint("paper_size_tool", "main");
+  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  const char* model = FindModelByProgramName(program, Tool::kSizeTool);
+
+  // Alone on the command line, --version and --help are answered at once.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("nvsizetoollpr %s\n", kNvKitVersion);
+    return kStatusDone;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    PrintUsage(model != nullptr ? model : "");
+    return kStatusDone;
+  }
+
+  // The model is looked for only when the options come in complete pairs.
+  if (argc % 2 == 0) {
+    if (argc < 2) {
+      PrintUsage("");
+      return kStatusDone;
+    }
+    return UsageError("", "Missing value after '" + Printable(argv[argc - 1], kMaxLabelName) + "'");
+  }
+  if (model == nullptr) {
+    std::printf("%s is invalid.\n\n", program);
+    std::fprintf(stderr, "No printer model code in the program name '%s'\n",
+                 Printable(program).c_str());
+    return kStatusNoModel;
+  }
+  if (argc == 1) {
+    PrintUsage(model);
+    return kStatusDone;
+  }
+  PaperCommand command;
+  CopyCut(command.request.model_name, sizeof command.request.model_name, model);
+  std::string problem;
+  if (!ReadPaperCommand(argc, argv, command, problem)) return UsageError(model, problem);
+  problem = MissingPart(command);
+  if (!problem.empty()) return UsageError(model, problem);
+  return ChangeLabel(model, command, lock);
 }
 
 }  // namespace

@@ -4,18 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "models.h"
+#include <string>
 
-void PrintUsage(LabelRequest request) {
-  const char* model = request.model_name;
+#include "label_request.h"
+#include "models.h"
+#include "paper_options.h"
+
+void PrintUsage(const char* model) {
   // The display name is the model in capitals, for known models only.
-  char display[kPaperTextSize] = "";
+  std::string display;
   if (IsModelName(model, Tool::kSizeTool)) {
-    size_t i = 0;
-    for (; model[i] != '\0' && i + 1 < sizeof display; ++i) {
-      display[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(model[i])));
+    for (const char* c = model; *c != '\0'; ++c) {
+      display += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
-    display[i] = '\0';
   }
   // The text is the tool's published usage, compared byte for byte by
   // callers: "Papar_Name" and the two blanks before "-o" are part of it and
@@ -32,22 +33,10 @@ void PrintUsage(LabelRequest request) {
             "length and 3mm label gap:");
   std::printf("\t\"nvsizetoollpr_%s -P %s -n Papar_Name -w 30 -h 30 -g 3.0 -b 3 -t 3 -r 1.5 -l 1.5 "
               "-e 7 -S [0/1/2] [-m 0.0 -o 0.0]\" [enter]\n",
-              model, display);
+              model, display.c_str());
   std::puts("\tCase of S=0,1 then program not need (-m 0.0  -o 0.0).");
-  std::printf("\t-P Printer Name, eg. %s\n", model);
-  std::puts("\t-n New Label Name");
-  std::puts("\t-w label width");
-  std::puts("\t-h label length");
-  std::puts("\t-g label spacing");
-  std::puts("\t-b bottom margin");
-  std::puts("\t-t top margin");
-  std::puts("\t-r right margin");
-  std::puts("\t-l left margin");
-  std::puts("\t-e energyRank[optional]");
-  std::puts("\t-S 0/1/2(0:Continuous Length Tape/1:Die-Cut Label/2:Media With Marks)");
-  std::puts("\t-m mark");
-  std::puts("\t-o mark offset");
+  PrintOptionLines(model, stdout);
   std::puts(" 2. Remove the Label Format with \"New Label Format\" name:");
-  std::printf("\t\"nvsizetoollpr_%s -P %s -d Papar_Name\" [enter]\n\n", model, display);
+  std::printf("\t\"nvsizetoollpr_%s -P %s -d Papar_Name\" [enter]\n\n", model, display.c_str());
   std::puts("===========================");
 }

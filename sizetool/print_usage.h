@@ -2,9 +2,8 @@
 #ifndef PRINT_USAGE_H
 #define PRINT_USAGE_H
 
-#include "label_request.h"
-
-// Prints the usage text for the request's model on standard output.
-void PrintUsage(LabelRequest request);
+// Prints the usage text for the model ("" when the program name has none)
+// on standard output.
+void PrintUsage(const char* model);
 
 #endif

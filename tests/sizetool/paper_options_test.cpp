@@ -9,14 +9,15 @@
 
 namespace {
 
-// Runs ReadOptionPairs over a command line ("prog" and the words given),
+// Runs ReadPaperCommand over a command line ("prog" and the words given),
 // starting from a zeroed request and geometry as the tool does.
 struct Parsed {
   bool ok = false;
   std::string problem;
-  LabelRequest request{};
+  PaperCommand command;
+  LabelRequest request{};    // the command's, as read
   LabelGeometry geometry{};
-  OptionMarks marks;
+  bool Gave(PaperOption option) const { return command.Gave(option); }
 };
 
 Parsed Parse(std::vector<std::string> words) {
@@ -25,14 +26,16 @@ Parsed Parse(std::vector<std::string> words) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   Parsed parsed;
-  parsed.ok = ReadOptionPairs(static_cast<int>(words.size()), argv.data(), parsed.request,
-                              parsed.geometry, parsed.marks, parsed.problem);
+  parsed.ok = ReadPaperCommand(static_cast<int>(words.size()), argv.data(), parsed.command,
+                               parsed.problem);
+  parsed.request = parsed.command.request;
+  parsed.geometry = parsed.command.geometry;
   // A problem is told exactly when the line is refused.
   EXPECT_EQ(parsed.ok, parsed.problem.empty()) << parsed.problem;
   return parsed;
 }
 
-TEST(ReadOptionPairsTest, AFullAddRequestFillsEveryField) {
+TEST(ReadPaperCommandTest, AFullAddRequestFillsEveryField) {
   Parsed p = Parse({"-P", "queue1", "-n", "Shipping", "-w", "30.5", "-h", "100", "-g", "3",
                     "-t", "1.5", "-b", "2", "-l", "1.25", "-r", "1.75", "-e", "7", "-st", "-1",
                     "-sd", "258", "-S", "2", "-m", "4", "-o", "5.5"});
@@ -56,21 +59,21 @@ TEST(ReadOptionPairsTest, AFullAddRequestFillsEveryField) {
   EXPECT_DOUBLE_EQ(p.geometry.mark_mm, 4.0);
   EXPECT_DOUBLE_EQ(p.geometry.mark_offset_mm, 5.5);
 
-  EXPECT_TRUE(p.marks.printer_given);
-  EXPECT_TRUE(p.marks.add_requested);
-  EXPECT_FALSE(p.marks.delete_requested);
-  EXPECT_TRUE(p.marks.width_given);
-  EXPECT_TRUE(p.marks.length_given);
-  EXPECT_TRUE(p.marks.energy_given);
-  EXPECT_TRUE(p.marks.mark_given);
-  EXPECT_TRUE(p.marks.mark_offset_given);
+  EXPECT_TRUE(p.Gave(PaperOption::kPrinter));
+  EXPECT_TRUE(p.Gave(PaperOption::kNewLabel));
+  EXPECT_FALSE(p.Gave(PaperOption::kDeleteLabel));
+  EXPECT_TRUE(p.Gave(PaperOption::kWidth));
+  EXPECT_TRUE(p.Gave(PaperOption::kLength));
+  EXPECT_TRUE(p.Gave(PaperOption::kEnergy));
+  EXPECT_TRUE(p.Gave(PaperOption::kMark));
+  EXPECT_TRUE(p.Gave(PaperOption::kMarkOffset));
   // Nothing that the command line does not give is filled.
   EXPECT_STREQ(p.request.model_name, "");
   EXPECT_EQ(p.request.resolution, 0);
   EXPECT_EQ(p.geometry.resolution, 0.0);
 }
 
-TEST(ReadOptionPairsTest, AnOptionIsKnownByItsFirstCharacters) {
+TEST(ReadPaperCommandTest, AnOptionIsKnownByItsFirstCharacters) {
   Parsed p = Parse({"-Pqueue", "q1", "-wide", "40", "-height", "50", "-stx", "1", "-sdy", "-2",
                     "-Shape", "1", "-delete", "Gone", "-energy", "3"});
   ASSERT_TRUE(p.ok);
@@ -81,11 +84,11 @@ TEST(ReadOptionPairsTest, AnOptionIsKnownByItsFirstCharacters) {
   EXPECT_EQ(p.request.sd_value, -2);
   EXPECT_EQ(p.request.media_type, 1);
   EXPECT_STREQ(p.request.label_name, "Gone");
-  EXPECT_TRUE(p.marks.delete_requested);
+  EXPECT_TRUE(p.Gave(PaperOption::kDeleteLabel));
   EXPECT_EQ(p.request.energy_rank, 3);
 }
 
-TEST(ReadOptionPairsTest, AWordThatIsNoOptionIsRefusedByName) {
+TEST(ReadPaperCommandTest, AWordThatIsNoOptionIsRefusedByName) {
   for (const char* word : {"-s", "-x", "-p", "-N", "P", "--P", "-", "", "-T", "--help"}) {
     Parsed p = Parse({"-P", "q1", word, "1"});
     EXPECT_FALSE(p.ok) << '"' << word << '"';
@@ -98,7 +101,7 @@ TEST(ReadOptionPairsTest, AWordThatIsNoOptionIsRefusedByName) {
 }
 
 // Each refusal names the option and says why; "" marks an accepted value.
-TEST(ReadOptionPairsTest, ValuesAreCheckedPerOption) {
+TEST(ReadPaperCommandTest, ValuesAreCheckedPerOption) {
   const std::string name32(32, 'n');
   const std::string name33(33, 'n');
   const std::string name99(99, 'n');
@@ -197,7 +200,7 @@ TEST(ReadOptionPairsTest, ValuesAreCheckedPerOption) {
   }
 }
 
-TEST(ReadOptionPairsTest, LongestTextsAreStoredWhole) {
+TEST(ReadPaperCommandTest, LongestTextsAreStoredWhole) {
   const std::string printer(2048, 'p');
   const std::string name(32, 'n');
   Parsed p = Parse({"-P", printer, "-n", name});
@@ -210,7 +213,7 @@ TEST(ReadOptionPairsTest, LongestTextsAreStoredWhole) {
   EXPECT_EQ(std::string(removal.request.label_name), old);
 }
 
-TEST(ReadOptionPairsTest, NumbersAreStoredAsTyped) {
+TEST(ReadPaperCommandTest, NumbersAreStoredAsTyped) {
   Parsed p = Parse({"-w", " 2147483647", "-h", "+12.75", "-g", "-0", "-l", ".5", "-st",
                     "-2147483648", "-e", "-0"});
   ASSERT_TRUE(p.ok) << p.problem;
@@ -224,48 +227,74 @@ TEST(ReadOptionPairsTest, NumbersAreStoredAsTyped) {
   EXPECT_EQ(p.request.energy_rank, 0);
 }
 
-TEST(ReadOptionPairsTest, TheFirstRefusalStopsTheReading) {
+TEST(ReadPaperCommandTest, TheFirstRefusalStopsTheReading) {
   Parsed refused = Parse({"-P", "q1", "-w", "0", "-n", "Label", "-h", "x"});
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.problem, "-w: '0' is less than 1 mm");
   EXPECT_STREQ(refused.request.printer_name, "q1");
   EXPECT_STREQ(refused.request.label_name, "");
-  EXPECT_FALSE(refused.marks.add_requested);
-  EXPECT_FALSE(refused.marks.length_given);
+  EXPECT_FALSE(refused.Gave(PaperOption::kNewLabel));
+  EXPECT_FALSE(refused.Gave(PaperOption::kLength));
 
   Parsed unknown = Parse({"-P", "q1", "-x", "1", "-n", "Label"});
   EXPECT_FALSE(unknown.ok);
   EXPECT_EQ(unknown.problem, "Unknown option '-x'");
-  EXPECT_FALSE(unknown.marks.add_requested);
+  EXPECT_FALSE(unknown.Gave(PaperOption::kNewLabel));
 }
 
-TEST(ReadOptionPairsTest, MarksFollowTheOptionsGiven) {
+TEST(ReadPaperCommandTest, MarksFollowTheOptionsGiven) {
   // -t marks the length as given without filling it.
   Parsed top = Parse({"-P", "q1", "-n", "L", "-w", "30", "-t", "2"});
   ASSERT_TRUE(top.ok);
-  EXPECT_TRUE(top.marks.length_given);
+  EXPECT_TRUE(top.Gave(PaperOption::kLength));
   EXPECT_EQ(top.request.length, 0);
-  EXPECT_FALSE(top.marks.energy_given);
-  EXPECT_FALSE(top.marks.mark_given);
-  EXPECT_FALSE(top.marks.mark_offset_given);
+  EXPECT_FALSE(top.Gave(PaperOption::kEnergy));
+  EXPECT_FALSE(top.Gave(PaperOption::kMark));
+  EXPECT_FALSE(top.Gave(PaperOption::kMarkOffset));
 
-  // Gap, bottom, side margins, -S, -st and -sd mark nothing.
-  Parsed unmarked = Parse({"-g", "1", "-b", "1", "-l", "1", "-r", "1", "-S", "2", "-st", "1",
-                           "-sd", "1"});
-  ASSERT_TRUE(unmarked.ok);
-  EXPECT_FALSE(unmarked.marks.printer_given || unmarked.marks.add_requested ||
-               unmarked.marks.delete_requested || unmarked.marks.width_given ||
-               unmarked.marks.length_given || unmarked.marks.energy_given ||
-               unmarked.marks.mark_given || unmarked.marks.mark_offset_given);
+  // Every other option marks only itself.
+  Parsed others = Parse({"-g", "1", "-b", "1", "-l", "1", "-r", "1", "-S", "2", "-st", "1",
+                         "-sd", "1"});
+  ASSERT_TRUE(others.ok);
+  EXPECT_EQ(others.command.given.count(), 7u);
+  EXPECT_FALSE(others.Gave(PaperOption::kLength) || others.Gave(PaperOption::kPrinter) ||
+               others.Gave(PaperOption::kNewLabel) || others.Gave(PaperOption::kDeleteLabel));
 }
 
-TEST(ReadOptionPairsTest, ALaterPairReplacesAnEarlierOne) {
+// What a command lacks, in the order the checks go; "" for a complete one.
+TEST(MissingPartTest, NamesTheFirstPartACommandLacks) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string missing;
+  } cases[] = {
+      {{"-n", "L", "-w", "30", "-h", "40"}, "-P is required"},
+      {{"-P", "q", "-d", "L", "-n", "L", "-w", "30", "-h", "40"}, "-d and -n cannot be combined"},
+      {{"-P", "q", "-n", "L", "-h", "40"}, "-w is required with -n"},
+      {{"-P", "q", "-n", "L", "-w", "30"}, "-h is required with -n"},
+      {{"-P", "q", "-n", "L", "-w", "30", "-t", "2"}, ""},  // -t stands for the length
+      {{"-P", "q", "-w", "30", "-S", "2"}, "-n or -d is required"},
+      {{"-P", "q", "-n", "L", "-w", "30", "-h", "40", "-S", "2", "-o", "1"},
+       "-m is required with -S 2"},
+      {{"-P", "q", "-n", "L", "-w", "30", "-h", "40", "-S", "2", "-m", "1"},
+       "-o is required with -S 2"},
+      {{"-P", "q", "-n", "L", "-w", "30", "-h", "40", "-S", "1"}, ""},
+      {{"-P", "q", "-d", "L", "-S", "2"}, "-m is required with -S 2"},
+      {{"-P", "q", "-d", "L"}, ""},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.words);
+    ASSERT_TRUE(p.ok) << p.problem;
+    EXPECT_EQ(MissingPart(p.command), c.missing) << ::testing::PrintToString(c.words);
+  }
+}
+
+TEST(ReadPaperCommandTest, ALaterPairReplacesAnEarlierOne) {
   Parsed p = Parse({"-n", "First", "-w", "40", "-d", "Gone", "-w", "50.5", "-n", "Last"});
   ASSERT_TRUE(p.ok);
   // -n and -d share the label name and keep both marks.
   EXPECT_STREQ(p.request.label_name, "Last");
-  EXPECT_TRUE(p.marks.add_requested);
-  EXPECT_TRUE(p.marks.delete_requested);
+  EXPECT_TRUE(p.Gave(PaperOption::kNewLabel));
+  EXPECT_TRUE(p.Gave(PaperOption::kDeleteLabel));
   EXPECT_EQ(p.request.width, 50);
   EXPECT_DOUBLE_EQ(p.geometry.width_mm, 50.5);
 
@@ -275,15 +304,15 @@ TEST(ReadOptionPairsTest, ALaterPairReplacesAnEarlierOne) {
   EXPECT_STREQ(shorter.request.label_name, "Ab");
 }
 
-TEST(ReadOptionPairsTest, AnIncompleteLastPairIsNotRead) {
+TEST(ReadPaperCommandTest, AnIncompleteLastPairIsNotRead) {
   Parsed p = Parse({"-P", "q1", "-n"});
   EXPECT_TRUE(p.ok);
   EXPECT_STREQ(p.request.printer_name, "q1");
-  EXPECT_FALSE(p.marks.add_requested);
+  EXPECT_FALSE(p.Gave(PaperOption::kNewLabel));
 
   Parsed alone = Parse({});
   EXPECT_TRUE(alone.ok);
-  EXPECT_FALSE(alone.marks.printer_given);
+  EXPECT_FALSE(alone.Gave(PaperOption::kPrinter));
 }
 
 }  // namespace

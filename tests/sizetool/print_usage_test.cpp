@@ -10,10 +10,8 @@
 namespace {
 
 std::string UsageText(const char* model) {
-  LabelRequest request{};
-  std::strcpy(request.model_name, model);
   testing::internal::CaptureStdout();
-  PrintUsage(request);
+  PrintUsage(model);
   return testing::internal::GetCapturedStdout();
 }
 
