@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 constexpr int kLabelIdLength = 15;     // "NvL" and twelve hexadecimal digits
 constexpr int kTapeTextMax = 32;       // longest name or identifier in the list
@@ -16,13 +18,39 @@ struct TapeEntry {
   char szId[kTapeTextMax + 1];
 };
 
-struct TapeList {
-  TapeEntry* pTapes;  // nCount entries in the order they were added (new[])
-  int32_t nCount;
-  int32_t nCurrent;   // entry chosen as media size, -1 for none
+// The custom labels in the order they were added, and the one chosen as
+// media size. Names and identifiers are each held once: hash maps find them,
+// so that a list of n labels costs O(n) to build.
+class TapeList {
+ public:
+  // Appends a label. Returns the new count; the unchanged count when the
+  // name or the identifier is already listed; -1 when either is longer than
+  // 32 characters or memory is exhausted.
+  int Add(const char* pszName, const char* pszId);
+
+  int Count() const { return static_cast<int>(tapes_.size()); }
+  const TapeEntry& operator[](int i) const { return tapes_[static_cast<size_t>(i)]; }
+  // Position of the label with this name or identifier, or -1.
+  int FindName(const char* pszName) const;
+  int FindId(const char* pszId) const;
+
+  // The label chosen as media size: its position, -1 for none.
+  int current() const { return current_; }
+  void set_current(int position) { current_ = position; }
+  // The chosen label, or nullptr.
+  const TapeEntry* Current() const {
+    return current_ >= 0 && current_ < Count() ? &tapes_[static_cast<size_t>(current_)] : nullptr;
+  }
+
+ private:
+  std::vector<TapeEntry> tapes_;
+  std::unordered_map<std::string, int> names_;
+  std::unordered_map<std::string, int> ids_;
+  int current_ = -1;
 };
 
-extern TapeList g_tapelist;
+// The settings tool's list: the default settings' (settings.h).
+extern TapeList& g_tapelist;
 
 // Parses an entry from the first "NvL" of pszText on. Returns 1 and fills
 // pszName (at least 100 characters) and pszId (at least 16 characters);
@@ -33,9 +61,7 @@ int GetLabel_name_id(const char* pszText, char* pszName, char* pszId);
 // makes them: "NvL" and twelve upper-case hexadecimal digits.
 bool IsLabelIdentifier(const std::string& text);
 
-// Appends a label. Returns the new count; the unchanged count when the name
-// or the identifier is already listed; -1 when either is longer than 32
-// characters or memory is exhausted.
+// Appends a label to the list, as TapeList::Add does.
 int add_tape(TapeList* pList, const char* pszName, const char* pszId);
 
 #endif

@@ -20,6 +20,18 @@ bool IsWholeNumberText(const char* text) {
   return end > text && *end == '\0';
 }
 
+bool ReadWholeNumberText(const char* text, int32_t& value) {
+  if (!IsWholeNumberText(text)) return false;
+  // from_chars takes no "+" sign.
+  if (*text == '+') ++text;
+  const char* end = text + std::char_traits<char>::length(text);
+  int32_t number = 0;
+  const auto [stop, error] = std::from_chars(text, end, number);
+  if (error != std::errc() || stop != end) return false;
+  value = number;
+  return true;
+}
+
 bool IsDecimalText(const char* text) {
   if (*text == '+' || *text == '-') ++text;
   const char* end = SkipDigits(text);

@@ -10,6 +10,9 @@
 
 // Strict: an optional sign and decimal digits, nothing else.
 bool IsWholeNumberText(const char* text);
+// Strict: the value of a text IsWholeNumberText accepts, when it fits 32
+// bits; false otherwise.
+bool ReadWholeNumberText(const char* text, int32_t& value);
 // Strict: an optional sign, decimal digits with at most one decimal point
 // among or after them (at least one digit); no exponent, no "nan" or
 // "inf", no blanks.

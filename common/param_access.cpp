@@ -38,15 +38,15 @@ int GetParamType(int nRow, const RcInfo* pRcInfo) {
   return kRowTypes[nRow];
 }
 
-int CommandSearch(const char* pszCommand) {
-  for (int row = 0; row < g_rcInfo.nParamCount; ++row) {
-    const char* command = g_rcInfo.pParams[row].pszCommand;
+int FindCommandRow(const RcInfo& record, const char* pszCommand) {
+  for (int row = 0; row < record.nParamCount; ++row) {
+    const char* command = record.pParams[row].pszCommand;
     if (command != nullptr && std::strcmp(command, pszCommand) == 0) return row;
   }
   return kParamNotFound;
 }
 
-int ParamSearch(const char* pszText, char* pszValue, size_t nValueSize) {
+int FindParamRow(const RcInfo& record, const char* pszText, char* pszValue, size_t nValueSize) {
   const char* equals = std::strchr(pszText, '=');
   if (equals == nullptr) return kParamNotAllowed;
   if (nValueSize > 0) {
@@ -56,11 +56,17 @@ int ParamSearch(const char* pszText, char* pszValue, size_t nValueSize) {
     pszValue[length] = '\0';
   }
   size_t nameLength = static_cast<size_t>(equals - pszText);
-  for (int row = 0; row < g_rcInfo.nParamCount; ++row) {
-    const char* name = g_rcInfo.pParams[row].pszName;
+  for (int row = 0; row < record.nParamCount; ++row) {
+    const char* name = record.pParams[row].pszName;
     if (std::strncmp(name, pszText, nameLength) == 0 && name[nameLength] == '\0') return row;
   }
   return kParamNotFound;
+}
+
+int CommandSearch(const char* pszCommand) { return FindCommandRow(g_rcInfo, pszCommand); }
+
+int ParamSearch(const char* pszText, char* pszValue, size_t nValueSize) {
+  return FindParamRow(g_rcInfo, pszText, pszValue, nValueSize);
 }
 
 int SetNumericalParam(int nRow, const char* pszValue, RcInfo* pRcInfo, int nCheck) {

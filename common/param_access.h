@@ -22,11 +22,16 @@ constexpr int kParamOutOfRange = -3;
 
 int GetParamType(int nRow, const RcInfo* pRcInfo);
 
-// Row whose option equals pszCommand exactly, or -1; searches g_rcInfo.
-int CommandSearch(const char* pszCommand);
+// Row of the record whose option equals pszCommand exactly, or -1.
+int FindCommandRow(const RcInfo& record, const char* pszCommand);
 
 // Splits "name=value": copies the value (cut to fit) into pszValue and
-// returns the row of name in g_rcInfo, -1 when no row has it, -2 without "=".
+// returns the row of name in the record, -1 when no row has it, -2 without
+// "=".
+int FindParamRow(const RcInfo& record, const char* pszText, char* pszValue, size_t nValueSize);
+
+// The same on g_rcInfo.
+int CommandSearch(const char* pszCommand);
 int ParamSearch(const char* pszText, char* pszValue, size_t nValueSize);
 
 int SetNumericalParam(int nRow, const char* pszValue, RcInfo* pRcInfo, int nCheck);

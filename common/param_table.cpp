@@ -109,14 +109,3 @@ constexpr ParamEntry kInitialNvParams[kNvParamCount] = {
                  tblInnerVal_SX_Collate),
     Numeric(18, "Headwidth", "-headwidth", 1, -1),
 };
-
-// Constant-initialised copies: the programs do no work before main.
-ParamEntry tblNvParams[kNvParamCount] = {
-    kInitialNvParams[0],  kInitialNvParams[1],  kInitialNvParams[2],  kInitialNvParams[3],
-    kInitialNvParams[4],  kInitialNvParams[5],  kInitialNvParams[6],  kInitialNvParams[7],
-    kInitialNvParams[8],  kInitialNvParams[9],  kInitialNvParams[10], kInitialNvParams[11],
-    kInitialNvParams[12], kInitialNvParams[13], kInitialNvParams[14], kInitialNvParams[15],
-    kInitialNvParams[16], kInitialNvParams[17], kInitialNvParams[18],
-};
-
-RcInfo g_rcInfo = {"", kNvParamCount, tblNvParams, ""};

@@ -57,10 +57,11 @@ enum NvParamRow {
 // MediaSize item used when a stored custom label no longer exists.
 constexpr int kMediaFallbackItem = 4;  // "102X1"
 
-// The table as every run starts with it; tblNvParams begins as a copy.
+// The table as every run starts with it; each Settings begins with a copy.
 extern const ParamEntry kInitialNvParams[kNvParamCount];
 
-extern ParamEntry tblNvParams[kNvParamCount];
-extern RcInfo g_rcInfo;
+// The default settings' table and record (settings.h).
+extern ParamEntry (&tblNvParams)[kNvParamCount];
+extern RcInfo& g_rcInfo;
 
 #endif

@@ -28,7 +28,7 @@ bool ReadSectionName(const char* pszLine, char (&szName)[32]) {
 
 void ApplyParamLine(const char* pszLine, RcInfo* pRcInfo) {
   char value[kLineBufferSize];
-  int row = ParamSearch(pszLine, value, sizeof value);
+  int row = FindParamRow(*pRcInfo, pszLine, value, sizeof value);
   if (RowInSet(kLoadNumericRows, row)) {
     SetNumericalParam(row, value, pRcInfo, 0);
   } else if (RowInSet(kLoadSelectionRows, row)) {
@@ -100,30 +100,33 @@ Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   return Status::Ok();
 }
 
-void PutParamRcForm(FILE* fp, int nRow) {
+void PutSettingLine(FILE* fp, const RcInfo& record, const TapeList& tapes, int nRow) {
   NvPrint("nvlabelconf", "PutParamRcForm");
-  const ParamEntry& param = g_rcInfo.pParams[nRow];
+  const ParamEntry& param = record.pParams[nRow];
   if (RowInSet(kSaveNumericRows, nRow)) {
     std::fprintf(fp, "%s=%d\n", param.pszName, param.nValue);
   } else if (RowInSet(kSaveSelectionRows, nRow)) {
-    if (nRow == kRowMediaSize && g_tapelist.nCurrent >= 0 &&
-        g_tapelist.nCurrent < g_tapelist.nCount) {
-      std::fprintf(fp, "%s=%s\n", param.pszName, g_tapelist.pTapes[g_tapelist.nCurrent].szId);
+    if (nRow == kRowMediaSize && tapes.Current() != nullptr) {
+      std::fprintf(fp, "%s=%s\n", param.pszName, tapes.Current()->szId);
     } else if (param.nSelect >= 0 && param.nSelect < param.nItemCount) {
       std::fprintf(fp, "%s=%s\n", param.pszName, param.ppszCmdItem[param.nSelect]);
     }
   }
 }
 
-Status SaveRcFile(const char* pszPath) {
+Status SaveSettingsFile(const char* pszPath, const RcInfo& record, const TapeList& tapes) {
   NvPrint("nvlabelconf", "SaveRcFile");
   FileReplacement replacement;
   const Status begun = replacement.Begin(pszPath);
   if (!begun.ok()) return FileError(pszPath, begun.system_error());
   FILE* fp = replacement.stream();
-  std::fprintf(fp, "[%s]\n", g_rcInfo.szPrinterName);
-  for (int row = 0; row < g_rcInfo.nParamCount; ++row) PutParamRcForm(fp, row);
+  std::fprintf(fp, "[%s]\n", record.szPrinterName);
+  for (int row = 0; row < record.nParamCount; ++row) PutSettingLine(fp, record, tapes, row);
   const Status committed = replacement.Commit();
   if (!committed.ok()) return FileError(pszPath, committed.system_error());
   return Status::Ok();
 }
+
+void PutParamRcForm(FILE* fp, int nRow) { PutSettingLine(fp, g_rcInfo, g_tapelist, nRow); }
+
+Status SaveRcFile(const char* pszPath) { return SaveSettingsFile(pszPath, g_rcInfo, g_tapelist); }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "custom_tape.h"
 #include "nv_error.h"
 #include "param_table.h"
 
@@ -26,14 +27,18 @@ char* EraseSpace(char* pszLine);
 // cannot be opened or read, 5 for a bad or misplaced section header.
 Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo);
 
-// Writes the line of one row of g_rcInfo, or nothing for a row that is not
-// saved.
-void PutParamRcForm(FILE* fp, int nRow);
+// Writes the line of one row of the record, or nothing for a row that is
+// not saved; MediaSize names the chosen custom label when there is one.
+void PutSettingLine(FILE* fp, const RcInfo& record, const TapeList& tapes, int nRow);
 
-// Replaces the settings file at pszPath by the canonical form of g_rcInfo
-// (MediaSize as the current custom label's identifier when one is chosen).
+// Replaces the settings file at pszPath by the canonical form of the record
+// (MediaSize as the chosen custom label's identifier when one is chosen).
 // The new contents take the name only once complete and synced. Fails with
 // code 1 and the path when the file cannot be written.
+Status SaveSettingsFile(const char* pszPath, const RcInfo& record, const TapeList& tapes);
+
+// The same for g_rcInfo and g_tapelist.
+void PutParamRcForm(FILE* fp, int nRow);
 Status SaveRcFile(const char* pszPath);
 
 #endif

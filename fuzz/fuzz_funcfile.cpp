@@ -15,7 +15,7 @@
 #include "fuzz_support.h"
 #include "param_access.h"
 #include "param_table.h"
-#include "settings_state.h"
+#include "settings.h"
 #include "usage.h"
 
 namespace {
@@ -24,28 +24,28 @@ bool IsLabelId(const char* id) {
   return std::strlen(id) == static_cast<size_t>(kLabelIdLength) && std::strncmp(id, "NvL", 3) == 0;
 }
 
-void CheckTable() {
+void CheckTable(const Settings& settings) {
   for (int row = 0; row < kNvParamCount; ++row) {
-    const ParamEntry& param = tblNvParams[row];
+    const ParamEntry& param = settings.param(row);
     for (int item = 0; item < kMaxItems; ++item) {
       int16_t allowed = param.nAllowed[item];
       fuzz::Require(allowed == 0 || allowed == 1, "allowed flags are 0 or 1");
       fuzz::Require(item < param.nItemCount || allowed == 0, "no flag beyond a row's items");
     }
-    if (GetParamType(row, &g_rcInfo) != kTypeNumeric) {
+    if (GetParamType(row, &settings.record()) != kTypeNumeric) {
       fuzz::Require(param.nMin == 0 && param.nMax == 0, "ranges go to numeric rows only");
     }
   }
 }
 
-void CheckTapeList() {
-  for (int i = 0; i < g_tapelist.nCount; ++i) {
-    const TapeEntry& tape = g_tapelist.pTapes[i];
+void CheckTapeList(const TapeList& tapes) {
+  for (int i = 0; i < tapes.Count(); ++i) {
+    const TapeEntry& tape = tapes[i];
     fuzz::Require(IsLabelId(tape.szId), "a listed identifier is 15 characters from NvL");
     for (int j = 0; j < i; ++j) {
-      fuzz::Require(std::strcmp(g_tapelist.pTapes[j].szName, tape.szName) != 0,
+      fuzz::Require(std::strcmp(tapes[j].szName, tape.szName) != 0,
                     "listed names are distinct");
-      fuzz::Require(std::strcmp(g_tapelist.pTapes[j].szId, tape.szId) != 0,
+      fuzz::Require(std::strcmp(tapes[j].szId, tape.szId) != 0,
                     "listed identifiers are distinct");
     }
   }
@@ -80,23 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MuteProgramOutput();
   static FILE* sink = std::fopen("/dev/null", "w");
   fuzz::Require(sink != nullptr, "/dev/null opens");
-  ResetNvParams();
-  ClearTapeList(&g_tapelist);
+  Settings settings;
 
   // A private, writable copy of exactly the input's size as the file.
   std::unique_ptr<char[]> contents(new char[size + 1]);
   std::memcpy(contents.get(), data, size);
   if (FILE* fp = fmemopen(contents.get(), size, "r")) {
-    fuzz::Require(LoadFuncFile(fp, "fuzz-input") == 0, "reading from memory never fails");
+    fuzz::Require(ReadFuncFile(fp, "fuzz-input", settings.record(), settings.tapes()) == 0,
+                  "reading from memory never fails");
     std::fclose(fp);
-    CheckTable();
-    CheckTapeList();
+    CheckTable(settings);
+    CheckTapeList(settings.tapes());
     // The listing shows every collected label and every stored range.
-    NvCaption("nvlabelconf_kl6112a", sink, "queue", &g_rcInfo, 0);
+    PrintSettingsListing("nvlabelconf_kl6112a", sink, "queue", settings.record(),
+                         settings.tapes());
   }
 
   CheckParserAlone(data, size);
-  ResetNvParams();
-  ClearTapeList(&g_tapelist);
   return 0;
 }

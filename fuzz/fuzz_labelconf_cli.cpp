@@ -19,7 +19,7 @@
 #include "param_access.h"
 #include "param_table.h"
 #include "rc_file.h"
-#include "settings_state.h"
+#include "settings.h"
 
 namespace {
 
@@ -50,9 +50,10 @@ struct TypedNumber {
 };
 
 std::vector<TypedNumber> TypedNumbers(int argc, char** argv) {
+  const Settings table;
   std::vector<TypedNumber> typed;
   for (int j = 3; j + 1 < argc; j += 2) {
-    int row = CommandSearch(argv[j]);
+    int row = FindCommandRow(table.record(), argv[j]);
     if (!RowInSet(kSaveNumericRows, row)) continue;
     for (TypedNumber& earlier : typed) {
       if (earlier.row == row) earlier.row = -1;
@@ -62,13 +63,13 @@ std::vector<TypedNumber> TypedNumbers(int argc, char** argv) {
   return typed;
 }
 
-bool HoldsTypedNumber(const TypedNumber& typed) {
+bool HoldsTypedNumber(const TypedNumber& typed, const Settings& loaded) {
   const char* digits = typed.text.c_str();
   if (*digits == '+' || *digits == '-') ++digits;
   if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) return false;
   errno = 0;
   long number = std::strtol(typed.text.c_str(), nullptr, 10);
-  return errno == 0 && g_rcInfo.pParams[typed.row].nValue == number;
+  return errno == 0 && loaded.param(typed.row).nValue == number;
 }
 
 size_t CountLines(const std::string& text) {
@@ -88,8 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MuteProgramOutput();
   const fuzz::ModelTree& tree = Tree();
   fuzz::WriteFile(tree.rc, fuzz::kTreeRc);
-  ResetNvParams();
-  ClearTapeList(&g_tapelist);
 
   fuzz::ArgList args("nvlabelconf_kl6112a", data, size);
   const std::vector<TypedNumber> typed = TypedNumbers(args.argc(), args.argv());
@@ -110,15 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rc != fuzz::kTreeRc) {
       fuzz::Require(CountLines(rc) == 19, "a written settings file has 19 lines");
     }
-    ResetNvParams();
-    ClearTapeList(&g_tapelist);
-    fuzz::Require(LoadRcFile(tree.rc.c_str(), &g_rcInfo).ok(), "a written settings file loads");
+    Settings loaded;
+    fuzz::Require(LoadRcFile(tree.rc.c_str(), &loaded.record()).ok(),
+                  "a written settings file loads");
     for (const TypedNumber& number : typed) {
       if (number.row < 0) continue;
-      fuzz::Require(HoldsTypedNumber(number), "a saved number is the whole number typed");
+      fuzz::Require(HoldsTypedNumber(number, loaded), "a saved number is the whole number typed");
     }
   }
-  ResetNvParams();
-  ClearTapeList(&g_tapelist);
   return 0;
 }

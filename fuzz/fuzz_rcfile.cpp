@@ -9,22 +9,20 @@
 #include "fuzz_support.h"
 #include "param_table.h"
 #include "rc_file.h"
-#include "settings_state.h"
+#include "settings.h"
 #include "text_copy.h"
 
 namespace {
 
 // The settings tool names the record after the model before it loads.
-Status LoadFresh(const std::string& path) {
-  ResetNvParams();
-  ClearTapeList(&g_tapelist);
-  CopyCut(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, "kl6112a");
-  return LoadRcFile(path.c_str(), &g_rcInfo);
+Status LoadFresh(const std::string& path, Settings& settings) {
+  CopyCut(settings.record().szPrinterName, sizeof settings.record().szPrinterName, "kl6112a");
+  return LoadRcFile(path.c_str(), &settings.record());
 }
 
-std::string SaveAndRead(const std::string& path) {
-  g_tapelist.nCurrent = -1;
-  fuzz::Require(SaveRcFile(path.c_str()).ok(), "the settings file is written");
+std::string SaveAndRead(const std::string& path, const Settings& settings) {
+  fuzz::Require(SaveSettingsFile(path.c_str(), settings.record(), settings.tapes()).ok(),
+                "the settings file is written");
   bool ok = false;
   std::string written = fuzz::ReadFile(path, &ok);
   fuzz::Require(ok, "the written settings file can be read");
@@ -40,19 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string second = fuzz::ScratchDir() + "/second_rc";
   fuzz::WriteFile(input, data, size);
 
-  const int loaded = LoadFresh(input).code();
+  Settings settings;
+  const int loaded = LoadFresh(input, settings).code();
   fuzz::Require(loaded == 0 || loaded == 1 || loaded == 5, "the loader returns 0, 1 or 5");
   // A stored custom label that is not in the (empty) label list is not
   // written back, so the second load starts from another media size.
-  bool customMedia = g_rcInfo.pParams[kRowMediaSize].nSelect == -1;
-  std::string firstText = SaveAndRead(first);
+  bool customMedia = settings.param(kRowMediaSize).nSelect == -1;
+  std::string firstText = SaveAndRead(first, settings);
 
-  fuzz::Require(LoadFresh(first).ok(), "a written settings file loads without error");
-  std::string secondText = SaveAndRead(second);
+  Settings reloaded;
+  fuzz::Require(LoadFresh(first, reloaded).ok(), "a written settings file loads without error");
+  std::string secondText = SaveAndRead(second, reloaded);
   if (!customMedia) {
     fuzz::Require(firstText == secondText, "writing a loaded written file changes nothing");
   }
-  ResetNvParams();
-  ClearTapeList(&g_tapelist);
   return 0;
 }

@@ -1,11 +1,11 @@
 #include "apply_commands.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "nv_error.h"
+#include "numbers.h"
 #include "param_access.h"
 
 namespace {
@@ -23,38 +23,17 @@ NvErrorCode ErrorCodeOf(int result) {
   }
 }
 
-// A whole decimal integer of 32 bits: an optional sign and digits only,
-// nothing before or after them. Anything else is no number at all, rather
-// than the number its first characters make.
-bool IsWholeNumber(const char* pszValue) {
-  const char* digit = pszValue;
-  bool negative = *digit == '-';
-  if (*digit == '-' || *digit == '+') ++digit;
-  if (*digit == '\0') return false;
-  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
-  int64_t magnitude = 0;
-  for (; *digit != '\0'; ++digit) {
-    if (*digit < '0' || *digit > '9') return false;
-    magnitude = magnitude * 10 + (*digit - '0');
-    if (magnitude > limit) return false;
-  }
-  return true;
-}
-
-int FindTapeByName(const char* pszName) {
-  for (int i = 0; i < g_tapelist.nCount; ++i) {
-    if (std::strcmp(g_tapelist.pTapes[i].szName, pszName) == 0) return i;
-  }
-  return -1;
-}
-
 // Applies one pair; returns 0 or a setter result.
-int ApplyPair(const char* pszOption, const char* pszValue) {
-  int row = CommandSearch(pszOption);
+int ApplyPair(Settings& settings, const char* pszOption, const char* pszValue) {
+  RcInfo& record = settings.record();
+  int row = FindCommandRow(record, pszOption);
   if (RowInSet(kApplyNumericRows, row)) {
-    // Text that is no whole number lies in no range: refused as out of range.
-    int result = IsWholeNumber(pszValue) ? SetNumericalParam(row, pszValue, &g_rcInfo, 1)
-                                         : kParamOutOfRange;
+    // Text that is no whole number lies in no range: refused as out of
+    // range, rather than taken for the number its first characters make.
+    int32_t number = 0;
+    int result = ReadWholeNumberText(pszValue, number)
+                     ? SetNumericalParam(row, pszValue, &record, 1)
+                     : kParamOutOfRange;
     Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, result);
     return result;
   }
@@ -62,43 +41,43 @@ int ApplyPair(const char* pszOption, const char* pszValue) {
     Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, -1);
     return kParamNotFound;
   }
-  int result = SetIndicatedCmdParam(row, pszValue, &g_rcInfo);
+  int result = SetIndicatedCmdParam(row, pszValue, &record);
   Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", row, result);
   if (row != kRowMediaSize) return result;
+  TapeList& tapes = settings.tapes();
   if (result != kParamNotFound) {
-    g_tapelist.nCurrent = -1;
+    tapes.set_current(-1);
     return result;
   }
   // Not a built-in size: a custom label's name.
-  int tape = FindTapeByName(pszValue);
+  int tape = tapes.FindName(pszValue);
   Debug_dummy("ApplyCommandParameters: index(%d) nRet(%d)\n", tape >= 0 ? row : -1,
               tape >= 0 ? 0 : -1);
   if (tape < 0) return kParamNotFound;
-  g_tapelist.nCurrent = tape;
+  tapes.set_current(tape);
   return 0;
 }
 
 }  // namespace
 
-Status ApplyCommandParameters(int argc, char** argv) {
+Status ApplyCommandParameters(Settings& settings, const std::vector<OptionPair>& pairs) {
   NvPrint("nvlabelconf", "ApplyCommandParameters");
-  for (int j = 3; j + 1 < argc; j += 2) {
-    if (std::strcmp(argv[j], "-rcfile") == 0) continue;  // used to find the file
-    int result = ApplyPair(argv[j], argv[j + 1]);
-    if (result != 0) return PairError(ErrorCodeOf(result), argv[j], argv[j + 1]);
+  for (const OptionPair& pair : pairs) {
+    int result = ApplyPair(settings, pair.option, pair.value);
+    if (result != 0) return PairError(ErrorCodeOf(result), pair.option, pair.value);
   }
   return Status::Ok();
 }
 
-void ReconcileMediaSize() {
-  g_tapelist.nCurrent = -1;
-  ParamEntry& media = g_rcInfo.pParams[kRowMediaSize];
+void ReconcileMediaSize(Settings& settings) {
+  TapeList& tapes = settings.tapes();
+  tapes.set_current(-1);
+  ParamEntry& media = settings.param(kRowMediaSize);
   if (media.nSelect != -1) return;
-  for (int i = 0; i < g_tapelist.nCount; ++i) {
-    if (std::strcmp(g_tapelist.pTapes[i].szId, g_rcInfo.szCustomMedia) == 0) {
-      g_tapelist.nCurrent = i;
-      return;
-    }
+  const int tape = tapes.FindId(settings.record().szCustomMedia);
+  if (tape >= 0) {
+    tapes.set_current(tape);
+  } else {
+    media.nSelect = kMediaFallbackItem;
   }
-  media.nSelect = kMediaFallbackItem;
 }

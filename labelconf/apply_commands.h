@@ -1,16 +1,19 @@
-// Applies the option/value pairs of the command line to the settings
-// record, checked against what the model's function file allows.
+// Applies the option/value pairs of the command line to the settings,
+// checked against what the model's function file allows.
 #ifndef APPLY_COMMANDS_H
 #define APPLY_COMMANDS_H
 
+#include <vector>
+
 #include "nv_error.h"
+#include "settings.h"
+#include "settings_command.h"
 
-// Applies the pairs at argv[3], argv[4], ... in order; fails on the first
-// refused pair, naming it.
-Status ApplyCommandParameters(int argc, char** argv);
+// Applies the pairs in order; fails on the first refused pair, naming it.
+Status ApplyCommandParameters(Settings& settings, const std::vector<OptionPair>& pairs);
 
-// Ties a stored custom media identifier to its label in g_tapelist, or falls
-// back to the built-in size "102X1" when no label has it.
-void ReconcileMediaSize();
+// Ties a stored custom media identifier to its label in the settings'
+// list, or falls back to the built-in size "102X1" when no label has it.
+void ReconcileMediaSize(Settings& settings);
 
 #endif

@@ -62,29 +62,29 @@ void EntrySelectRange(ParamEntry& param, const char* pszValue) {
   param.nMin = static_cast<int16_t>(first > second ? second : first);
 }
 
-void CollectCustomLabel(const char* pszLine) {
+void CollectCustomLabel(const char* pszLine, TapeList& tapes) {
   const char* entry = std::strstr(pszLine, "NvL");
   if (entry == nullptr) return;
   char name[kLabelNameBufferSize];
   char id[kLabelIdLength + 1];
-  if (GetLabel_name_id(entry, name, id) == 1) add_tape(&g_tapelist, name, id);
+  if (GetLabel_name_id(entry, name, id) == 1) tapes.Add(name, id);
 }
 
-void ApplyConstraintLine(const char* pszLine) {
+void ApplyConstraintLine(const char* pszLine, RcInfo& record) {
   char value[kLineBufferSize];
-  int row = ParamSearch(pszLine, value, sizeof value);
-  int type = GetParamType(row, &g_rcInfo);
+  int row = FindParamRow(record, pszLine, value, sizeof value);
+  int type = GetParamType(row, &record);
   if (type == kTypeSelection && value[0] == '{') {
-    EntrySelectList(g_rcInfo.pParams[row], value);
+    EntrySelectList(record.pParams[row], value);
   } else if (type == kTypeNumeric) {
     Debug_dummy("EntrySelectRange: index(%d) param(%s)\n", row, value);
-    if (value[0] == '{') EntrySelectRange(g_rcInfo.pParams[row], value);
+    if (value[0] == '{') EntrySelectRange(record.pParams[row], value);
   }
 }
 
 }  // namespace
 
-int LoadFuncFile(FILE* fp, const char* pszPath) {
+int ReadFuncFile(FILE* fp, const char* pszPath, RcInfo& record, TapeList& tapes) {
   std::rewind(fp);
   Debug_dummy("LoadFuncFile: file(%s)\n", pszPath);
   bool inSection = false;
@@ -95,7 +95,7 @@ int LoadFuncFile(FILE* fp, const char* pszPath) {
       // A read error must not pass for the end of the file.
       return std::ferror(fp) != 0 ? (errno != 0 ? errno : EIO) : 0;
     }
-    CollectCustomLabel(line);
+    CollectCustomLabel(line, tapes);
     EraseSpace(line);
     if (line[0] == '\0' || line[0] == '#') continue;
     if (line[0] == '[' || !inSection) {
@@ -103,6 +103,10 @@ int LoadFuncFile(FILE* fp, const char* pszPath) {
       if (inSection) Debug_dummy("Section OK :%s\n", line);
       continue;
     }
-    ApplyConstraintLine(line);
+    ApplyConstraintLine(line, record);
   }
+}
+
+int LoadFuncFile(FILE* fp, const char* pszPath) {
+  return ReadFuncFile(fp, pszPath, g_rcInfo, g_tapelist);
 }

@@ -5,10 +5,16 @@
 
 #include <cstdio>
 
+#include "custom_tape.h"
+#include "param_table.h"
+
 // Reads the open function file to its end: marks allowed items and stores
-// numeric ranges in tblNvParams, and adds every custom label entry to
-// g_tapelist. Returns 0, or the system's reason of a read error (the
-// caller reports it).
+// numeric ranges in the record's table, and adds every custom label entry
+// to tapes. Returns 0, or the system's reason of a read error (the caller
+// reports it).
+int ReadFuncFile(FILE* fp, const char* pszPath, RcInfo& record, TapeList& tapes);
+
+// The same into g_rcInfo and g_tapelist.
 int LoadFuncFile(FILE* fp, const char* pszPath);
 
 #endif

@@ -7,10 +7,10 @@
 #include "file_replace.h"
 #include "rc_file.h"
 
-Status SaveWithBackup(const char* pszRcPath) {
+Status SaveWithBackup(const char* pszRcPath, const Settings& settings) {
   std::string backup = std::string(pszRcPath) + ".old";
   if (std::rename(pszRcPath, backup.c_str()) != 0) return FileError(backup, errno);
-  Status saved = SaveRcFile(pszRcPath);
+  Status saved = SaveSettingsFile(pszRcPath, settings.record(), settings.tapes());
   if (!saved.ok()) {
     // The new file never took the name, or its name is not yet on disk:
     // put the old one back, on disk too.

@@ -5,13 +5,14 @@
 
 #include "custom_tape.h"
 #include "debug_tool.h"
+#include "settings_command.h"
 
 namespace {
 
 constexpr int kFirstListedRow = 3;   // -cutend
 constexpr int kLastListedRow = 16;   // -media
 
-void PrintRow(FILE* fp, const ParamEntry& param, int nRow) {
+void PrintRow(FILE* fp, const ParamEntry& param, int nRow, const TapeList& tapes) {
   std::fprintf(fp, " %-6s : %s\n", param.pszCommand, param.pszName);
   if (param.nItemCount == 0) {
     std::fprintf(fp, "   (%d ~ %d) :", param.nMin, param.nMax);
@@ -25,8 +26,8 @@ void PrintRow(FILE* fp, const ParamEntry& param, int nRow) {
     // One line per custom label, as "   %-9s : %s\n" gives it, built by
     // hand: thousands of labels must not cost a formatted print each.
     std::string lines;
-    for (int i = 0; i < g_tapelist.nCount; ++i) {
-      const char* name = g_tapelist.pTapes[i].szName;
+    for (int i = 0; i < tapes.Count(); ++i) {
+      const char* name = tapes[i].szName;
       const size_t length = std::strlen(name);
       lines.append("   ").append(name, length);
       if (length < 9) lines.append(9 - length, ' ');
@@ -38,9 +39,7 @@ void PrintRow(FILE* fp, const ParamEntry& param, int nRow) {
 
 }  // namespace
 
-int NvCaption(const char* pszProgram, FILE* fp, const char* pszPrinter, const RcInfo* pRcInfo,
-              int nHeaderOnly) {
-  NvPrint("nvlabelconf", "NvCaption");
+void PrintUsageHeader(const char* pszProgram, FILE* fp, const char* pszPrinter) {
   if (pszPrinter != nullptr) {
     std::fprintf(fp, "Usage on %s:\n", pszPrinter);
   } else {
@@ -48,14 +47,30 @@ int NvCaption(const char* pszProgram, FILE* fp, const char* pszPrinter, const Rc
     pszPrinter = "[printer name]";
   }
   std::fprintf(fp, "%s -P %s <[option command] [setting]>...\n\n", pszProgram, pszPrinter);
-  if (nHeaderOnly == 1 || pRcInfo == nullptr) return 0;
+}
 
-  for (int row = kFirstListedRow; row <= kLastListedRow && row < pRcInfo->nParamCount; ++row) {
-    const ParamEntry& param = pRcInfo->pParams[row];
+void PrintSettingsListing(const char* pszProgram, FILE* fp, const char* pszPrinter,
+                          const RcInfo& record, const TapeList& tapes) {
+  PrintUsageHeader(pszProgram, fp, pszPrinter);
+  for (int row = kFirstListedRow; row <= kLastListedRow && row < record.nParamCount; ++row) {
+    const ParamEntry& param = record.pParams[row];
     if (param.pszCommand == nullptr) continue;
-    PrintRow(fp, param, row);
+    PrintRow(fp, param, row, tapes);
   }
-  std::fprintf(fp, " %-6s \n", "-rcfile");
-  std::fprintf(fp, "   %-9s\n", "The rc file full path");
+  for (const ToolOption& option : kToolOptions) {
+    if (option.usage == nullptr) continue;
+    std::fprintf(fp, " %-6s \n", option.word);
+    std::fprintf(fp, "   %-9s\n", option.usage);
+  }
+}
+
+int NvCaption(const char* pszProgram, FILE* fp, const char* pszPrinter, const RcInfo* pRcInfo,
+              int nHeaderOnly) {
+  NvPrint("nvlabelconf", "NvCaption");
+  if (nHeaderOnly == 1 || pRcInfo == nullptr) {
+    PrintUsageHeader(pszProgram, fp, pszPrinter);
+  } else {
+    PrintSettingsListing(pszProgram, fp, pszPrinter, *pRcInfo, g_tapelist);
+  }
   return 0;
 }

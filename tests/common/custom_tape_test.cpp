@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings_state.h"
+#include "settings.h"
 
 namespace {
 
@@ -74,44 +74,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TapeListTest : public ::testing::Test {
  protected:
-  void SetUp() override { ClearTapeList(&g_tapelist); }
-  void TearDown() override { ClearTapeList(&g_tapelist); }
+  Settings settings;
 
   std::string Entries() const {
     std::string all;
-    for (int i = 0; i < g_tapelist.nCount; ++i) {
-      all += std::string(g_tapelist.pTapes[i].szName) + "=" + g_tapelist.pTapes[i].szId + ";";
+    for (int i = 0; i < settings.tapes().Count(); ++i) {
+      all += std::string(settings.tapes()[i].szName) + "=" + settings.tapes()[i].szId + ";";
     }
     return all;
   }
 };
 
 TEST_F(TapeListTest, AppendsInTheOrderOfAddition) {
-  EXPECT_EQ(add_tape(&g_tapelist, "A", "NvL013C028A0001"), 1);
-  EXPECT_EQ(add_tape(&g_tapelist, "Shipping", "NvL083C028A0002"), 2);
-  EXPECT_EQ(add_tape(&g_tapelist, "My Label", "NvL083C028A0003"), 3);
-  EXPECT_EQ(g_tapelist.nCount, 3);
+  EXPECT_EQ(add_tape(&settings.tapes(), "A", "NvL013C028A0001"), 1);
+  EXPECT_EQ(add_tape(&settings.tapes(), "Shipping", "NvL083C028A0002"), 2);
+  EXPECT_EQ(add_tape(&settings.tapes(), "My Label", "NvL083C028A0003"), 3);
+  EXPECT_EQ(settings.tapes().Count(), 3);
   EXPECT_EQ(Entries(), "A=NvL013C028A0001;Shipping=NvL083C028A0002;My Label=NvL083C028A0003;");
 }
 
 TEST_F(TapeListTest, KeepsTheFirstPairWhenTheNameOrTheIdentifierRepeats) {
-  ASSERT_EQ(add_tape(&g_tapelist, "A", "NvL013C028A0001"), 1);
-  ASSERT_EQ(add_tape(&g_tapelist, "B", "NvL013C028A0002"), 2);
-  EXPECT_EQ(add_tape(&g_tapelist, "B", "NvL013C028A0009"), 2);
-  EXPECT_EQ(add_tape(&g_tapelist, "C", "NvL013C028A0001"), 2);
-  EXPECT_EQ(add_tape(&g_tapelist, "A", "NvL013C028A0002"), 2);
+  ASSERT_EQ(add_tape(&settings.tapes(), "A", "NvL013C028A0001"), 1);
+  ASSERT_EQ(add_tape(&settings.tapes(), "B", "NvL013C028A0002"), 2);
+  EXPECT_EQ(add_tape(&settings.tapes(), "B", "NvL013C028A0009"), 2);
+  EXPECT_EQ(add_tape(&settings.tapes(), "C", "NvL013C028A0001"), 2);
+  EXPECT_EQ(add_tape(&settings.tapes(), "A", "NvL013C028A0002"), 2);
   EXPECT_EQ(Entries(), "A=NvL013C028A0001;B=NvL013C028A0002;");
   // Only exact matches count as repeats.
-  EXPECT_EQ(add_tape(&g_tapelist, "a", "NvL013C028A000"), 3);
+  EXPECT_EQ(add_tape(&settings.tapes(), "a", "NvL013C028A000"), 3);
 }
 
 TEST_F(TapeListTest, RefusesNamesAndIdentifiersLongerThan32Characters) {
   const std::string text32(32, 'x');
   const std::string text33(33, 'y');
-  EXPECT_EQ(add_tape(&g_tapelist, text33.c_str(), "NvL013C028A0001"), -1);
-  EXPECT_EQ(add_tape(&g_tapelist, "A", text33.c_str()), -1);
-  EXPECT_EQ(g_tapelist.nCount, 0);
-  EXPECT_EQ(add_tape(&g_tapelist, text32.c_str(), text32.c_str()), 1);
+  EXPECT_EQ(add_tape(&settings.tapes(), text33.c_str(), "NvL013C028A0001"), -1);
+  EXPECT_EQ(add_tape(&settings.tapes(), "A", text33.c_str()), -1);
+  EXPECT_EQ(settings.tapes().Count(), 0);
+  EXPECT_EQ(add_tape(&settings.tapes(), text32.c_str(), text32.c_str()), 1);
   EXPECT_EQ(Entries(), text32 + "=" + text32 + ";");
 }
 
@@ -132,26 +131,33 @@ TEST_F(TapeListTest, ManyEntriesWithRepeatsAsPairwiseChecksGiveThem) {
     std::snprintf(id, sizeof id, "NvL0B28%03X%05X", 30, i % 11 == 10 ? i / 3 : i);
     const bool repeat = listed(name, id);
     if (!repeat) kept.emplace_back(name, id);
-    ASSERT_EQ(add_tape(&g_tapelist, name.c_str(), id), static_cast<int>(kept.size())) << i;
+    ASSERT_EQ(add_tape(&settings.tapes(), name.c_str(), id), static_cast<int>(kept.size())) << i;
   }
   std::string expected;
   for (const auto& [name, id] : kept) expected += name + "=" + id + ";";
   EXPECT_EQ(Entries(), expected);
 }
 
-// A list emptied and filled again, or another list in between, is not
-// judged by what an earlier list held.
+// Another list is not judged by what this one holds, and the look-ups
+// find each label where it was added.
 TEST_F(TapeListTest, EachListIsCheckedAgainstItsOwnEntries) {
-  ASSERT_EQ(add_tape(&g_tapelist, "A", "NvL013C028A0001"), 1);
-  TapeList other = {nullptr, 0, 0};
+  ASSERT_EQ(add_tape(&settings.tapes(), "A", "NvL013C028A0001"), 1);
+  TapeList other;
   EXPECT_EQ(add_tape(&other, "A", "NvL013C028A0001"), 1);
   EXPECT_EQ(add_tape(&other, "B", "NvL013C028A0002"), 2);
-  EXPECT_EQ(add_tape(&g_tapelist, "B", "NvL013C028A0002"), 2);
-  EXPECT_EQ(add_tape(&g_tapelist, "A", "NvL013C028A0009"), 2);
-  ClearTapeList(&other);
-  ClearTapeList(&g_tapelist);
-  EXPECT_EQ(add_tape(&g_tapelist, "B", "NvL013C028A0002"), 1);
-  EXPECT_EQ(Entries(), "B=NvL013C028A0002;");
+  EXPECT_EQ(add_tape(&settings.tapes(), "B", "NvL013C028A0002"), 2);
+  EXPECT_EQ(add_tape(&settings.tapes(), "A", "NvL013C028A0009"), 2);
+  EXPECT_EQ(Entries(), "A=NvL013C028A0001;B=NvL013C028A0002;");
+  EXPECT_EQ(other.FindName("B"), 1);
+  EXPECT_EQ(other.FindId("NvL013C028A0001"), 0);
+  EXPECT_EQ(other.FindName("b"), -1);
+  EXPECT_EQ(other.FindId("NvL013C028A0009"), -1);
+  EXPECT_EQ(other.Current(), nullptr);
+  other.set_current(1);
+  ASSERT_NE(other.Current(), nullptr);
+  EXPECT_STREQ(other.Current()->szName, "B");
+  other.set_current(2);  // past the end: none
+  EXPECT_EQ(other.Current(), nullptr);
 }
 
 }  // namespace

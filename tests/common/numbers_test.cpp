@@ -34,6 +34,32 @@ TEST(DecimalTextTest, TheWholeTextIsTheNumberOrItIsRefused) {
   }
 }
 
+// A whole number held in 32 bits, or refused: never the number that its
+// first digits or its low bits make.
+TEST(WholeNumberTextTest, ReadsThe32BitRangeAndNothingBeyond) {
+  struct Case {
+    const char* text;
+    bool read;
+    int32_t value;
+  } cases[] = {
+      {"0", true, 0},
+      {"+12", true, 12},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"4294967297", false, 0},
+      {"-2147483649", false, 0},
+      {"12a", false, 0},
+      {"1.0", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t value = -99;
+    EXPECT_EQ(ReadWholeNumberText(c.text, value), c.read) << c.text;
+    EXPECT_EQ(value, c.read ? c.value : -99) << c.text;
+  }
+}
+
 TEST(HexDigitTest, ReadsAndWritesEachDigit) {
   for (unsigned value = 0; value < 16; ++value) {
     EXPECT_EQ(HexDigitValue(HexDigit(value)), static_cast<int>(value));

@@ -7,15 +7,14 @@
 #include <ostream>
 #include <string>
 
-#include "settings_state.h"
+#include "settings.h"
 
 namespace {
 
-// Every case starts from the initial table and record.
+// Every case starts from the initial table and record, its own.
 class NvFileToolBase {
  protected:
-  NvFileToolBase() { ResetNvParams(); }
-  ~NvFileToolBase() { ResetNvParams(); }
+  Settings settings;
 };
 
 class NvFileToolTest : public ::testing::Test, protected NvFileToolBase {};
@@ -23,19 +22,19 @@ class NvFileToolTest : public ::testing::Test, protected NvFileToolBase {};
 TEST_F(NvFileToolTest, GetParamTypeGoesByRowPosition) {
   const int expected[kNvParamCount] = {1, 2, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
   for (int row = 0; row < kNvParamCount; ++row) {
-    EXPECT_EQ(GetParamType(row, &g_rcInfo), expected[row]) << "row " << row;
+    EXPECT_EQ(GetParamType(row, &settings.record()), expected[row]) << "row " << row;
   }
-  EXPECT_EQ(GetParamType(-1, &g_rcInfo), kTypeInvalid);
-  EXPECT_EQ(GetParamType(19, &g_rcInfo), kTypeInvalid);
+  EXPECT_EQ(GetParamType(-1, &settings.record()), kTypeInvalid);
+  EXPECT_EQ(GetParamType(19, &settings.record()), kTypeInvalid);
 }
 
 TEST_F(NvFileToolTest, GetParamTypeRefusesRowsBeyondTheRecordOrTheTable) {
-  RcInfo shortRecord = g_rcInfo;
+  RcInfo shortRecord = settings.record();
   shortRecord.nParamCount = 5;
   EXPECT_EQ(GetParamType(4, &shortRecord), kTypeSelection);
   EXPECT_EQ(GetParamType(5, &shortRecord), kTypeInvalid);
 
-  RcInfo longRecord = g_rcInfo;
+  RcInfo longRecord = settings.record();
   longRecord.nParamCount = 25;
   EXPECT_EQ(GetParamType(18, &longRecord), kTypeNumeric);
   EXPECT_EQ(GetParamType(19, &longRecord), kTypeInvalid);
@@ -58,7 +57,7 @@ class CommandSearchTest : public ::testing::TestWithParam<SearchCase>,
                           protected NvFileToolBase {};
 
 TEST_P(CommandSearchTest, MatchesTheWholeOptionExactly) {
-  EXPECT_EQ(CommandSearch(GetParam().text), GetParam().row);
+  EXPECT_EQ(FindCommandRow(settings.record(), GetParam().text), GetParam().row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"-reso", 14}, SearchCase{"-media", 16},
                       SearchCase{"-headwidth", 18}, SearchCase{"Language", -1}));
 
-TEST_F(NvFileToolTest, CommandSearchOnlyLooksAtTheGlobalRecordsRows) {
-  g_rcInfo.nParamCount = 6;
-  EXPECT_EQ(CommandSearch("-compress"), 5);
-  EXPECT_EQ(CommandSearch("-vladst"), -1);
-  g_rcInfo.nParamCount = 0;
-  EXPECT_EQ(CommandSearch("-copy"), -1);
+TEST_F(NvFileToolTest, CommandSearchOnlyLooksAtTheRecordsRows) {
+  settings.record().nParamCount = 6;
+  EXPECT_EQ(FindCommandRow(settings.record(), "-compress"), 5);
+  EXPECT_EQ(FindCommandRow(settings.record(), "-vladst"), -1);
+  settings.record().nParamCount = 0;
+  EXPECT_EQ(FindCommandRow(settings.record(), "-copy"), -1);
 }
 
 struct ParamSearchCase {
@@ -93,7 +92,7 @@ TEST_P(ParamSearchTest, SplitsNameAndValueAndFindsTheNamesRow) {
   const ParamSearchCase& c = GetParam();
   char value[1025];
   std::strcpy(value, "untouched");
-  EXPECT_EQ(ParamSearch(c.text, value, sizeof value), c.row);
+  EXPECT_EQ(FindParamRow(settings.record(), c.text, value, sizeof value), c.row);
   EXPECT_STREQ(value, c.value != nullptr ? c.value : "untouched");
 }
 
@@ -113,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParamSearchCase{"Copies =3", -1, "3"}));
 
 TEST_F(NvFileToolTest, ParamSearchCopiesTheValueEvenWithoutRows) {
-  g_rcInfo.nParamCount = 0;
+  settings.record().nParamCount = 0;
   char value[1025] = "";
-  EXPECT_EQ(ParamSearch("Copies=3", value, sizeof value), -1);
+  EXPECT_EQ(FindParamRow(settings.record(), "Copies=3", value, sizeof value), -1);
   EXPECT_STREQ(value, "3");
 }
 
@@ -139,11 +138,11 @@ class SetNumericalParamTest : public ::testing::TestWithParam<NumericCase>,
 
 TEST_P(SetNumericalParamTest, ConvertsAndStoresWithinTheRange) {
   const NumericCase& c = GetParam();
-  ParamEntry& feed = tblNvParams[kRowFeed];
+  ParamEntry& feed = settings.param(kRowFeed);
   feed.nValue = 9;
   feed.nMin = c.min;
   feed.nMax = c.max;
-  EXPECT_EQ(SetNumericalParam(kRowFeed, c.text, &g_rcInfo, c.check), c.result);
+  EXPECT_EQ(SetNumericalParam(kRowFeed, c.text, &settings.record(), c.check), c.result);
   EXPECT_EQ(feed.nValue, c.stored);
   EXPECT_EQ(feed.nMin, c.min);
   EXPECT_EQ(feed.nMax, c.max);
@@ -190,11 +189,11 @@ class SetSelectionParamTest : public ::testing::TestWithParam<SelectionCase>,
 
 TEST_P(SetSelectionParamTest, SelectsTheMatchingKeywordWhenAllowed) {
   const SelectionCase& c = GetParam();
-  ParamEntry& param = tblNvParams[c.row];
+  ParamEntry& param = settings.param(c.row);
   if (c.allowedItem >= 0) param.nAllowed[c.allowedItem] = c.allowedFlag;
   param.nSelect = c.startSelect;
-  int result = c.mode == kIndicated ? SetIndicatedCmdParam(c.row, c.keyword, &g_rcInfo)
-                                    : SetSelectionParam(c.row, c.keyword, &g_rcInfo,
+  int result = c.mode == kIndicated ? SetIndicatedCmdParam(c.row, c.keyword, &settings.record())
+                                    : SetSelectionParam(c.row, c.keyword, &settings.record(),
                                                         c.mode == kCheck ? 1 : 0);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(param.nSelect, c.select);

@@ -8,15 +8,14 @@
 #include <ostream>
 #include <string>
 
-#include "settings_state.h"
+#include "settings.h"
 
 namespace {
 
 // Every case starts from the initial table and record.
 class ParamQueryTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetNvParams(); }
-  void TearDown() override { ResetNvParams(); }
+  Settings settings;
 };
 
 struct ItemValueCase {
@@ -37,7 +36,7 @@ class GetParamItemValueTest : public ParamQueryTest,
 TEST_P(GetParamItemValueTest, GivesTheValueOrDescriptionWhenItFits) {
   const ItemValueCase& c = GetParam();
   if (c.row >= 0 && c.row < kNvParamCount) {
-    ParamEntry& param = tblNvParams[c.row];
+    ParamEntry& param = settings.param(c.row);
     param.nMin = c.min;
     param.nMax = c.max;
     param.nValue = c.value;
@@ -45,7 +44,7 @@ TEST_P(GetParamItemValueTest, GivesTheValueOrDescriptionWhenItFits) {
   }
   char buf[64];
   std::strcpy(buf, "untouched");
-  EXPECT_EQ(GetParamItemValue(c.row, &g_rcInfo, buf, c.size), c.result);
+  EXPECT_EQ(GetParamItemValue(c.row, &settings.record(), buf, c.size), c.result);
   EXPECT_STREQ(buf, c.text);
 }
 
@@ -81,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ItemValueCase>& test) { return test.param.label; });
 
 TEST_F(ParamQueryTest, GetParamItemValueNeedsADescriptionList) {
-  tblNvParams[kRowHalftone].ppszPrmItem = nullptr;
+  settings.param(kRowHalftone).ppszPrmItem = nullptr;
   char buf[64] = "untouched";
-  EXPECT_EQ(GetParamItemValue(kRowHalftone, &g_rcInfo, buf, sizeof buf), -1);
+  EXPECT_EQ(GetParamItemValue(kRowHalftone, &settings.record(), buf, sizeof buf), -1);
   EXPECT_STREQ(buf, "untouched");
 }
 
@@ -92,10 +91,10 @@ TEST_F(ParamQueryTest, GetParamItemValueStopsOnViolatedPreconditions) {
   EXPECT_EXIT(GetParamItemValue(0, nullptr, buf, sizeof buf), ::testing::KilledBySignal(SIGABRT),
               "\\.\\./\\.\\./common/nvfiletool:575: GetParamItemValue: Assertion `pRcInfo' "
               "failed\\.");
-  EXPECT_EXIT(GetParamItemValue(0, &g_rcInfo, nullptr, 8), ::testing::KilledBySignal(SIGABRT),
+  EXPECT_EXIT(GetParamItemValue(0, &settings.record(), nullptr, 8), ::testing::KilledBySignal(SIGABRT),
               "\\.\\./\\.\\./common/nvfiletool:576: GetParamItemValue: Assertion `pszBuf' "
               "failed\\.");
-  EXPECT_EXIT(GetParamItemValue(0, &g_rcInfo, buf, 0), ::testing::KilledBySignal(SIGABRT),
+  EXPECT_EXIT(GetParamItemValue(0, &settings.record(), buf, 0), ::testing::KilledBySignal(SIGABRT),
               "\\.\\./\\.\\./common/nvfiletool:577: GetParamItemValue: Assertion `nSize' "
               "failed\\.");
   EXPECT_EXIT(GetDvrInnerValue(0, nullptr), ::testing::KilledBySignal(SIGABRT),
@@ -103,15 +102,15 @@ TEST_F(ParamQueryTest, GetParamItemValueStopsOnViolatedPreconditions) {
 }
 
 TEST_F(ParamQueryTest, GetDvrInnerValueGoesByIdentifier) {
-  tblNvParams[kRowMediaSize].nSelect = 4;   // "102X1"
-  tblNvParams[kRowHalftone].nSelect = 2;    // "DITHER"
-  tblNvParams[kRowCompress].nSelect = 0;    // row 5, identifier 6
-  tblNvParams[kRowVladst].nSelect = 1;      // row 6, identifier 5
-  tblNvParams[kRowCopies].nValue = 3;
-  tblNvParams[kRowBrightness].nValue = -5;
-  tblNvParams[kRowResolution].nValue = 300;
-  tblNvParams[kRowLanguage].nSelect = 1;
-  tblNvParams[kRowCollate].nSelect = -1;
+  settings.param(kRowMediaSize).nSelect = 4;   // "102X1"
+  settings.param(kRowHalftone).nSelect = 2;    // "DITHER"
+  settings.param(kRowCompress).nSelect = 0;    // row 5, identifier 6
+  settings.param(kRowVladst).nSelect = 1;      // row 6, identifier 5
+  settings.param(kRowCopies).nValue = 3;
+  settings.param(kRowBrightness).nValue = -5;
+  settings.param(kRowResolution).nValue = 300;
+  settings.param(kRowLanguage).nSelect = 1;
+  settings.param(kRowCollate).nSelect = -1;
   struct Case {
     int id;
     int inner;
@@ -121,12 +120,12 @@ TEST_F(ParamQueryTest, GetDvrInnerValueGoesByIdentifier) {
       {17, -1},  // nothing selected
       {19, -1}, {-1, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(GetDvrInnerValue(c.id, &g_rcInfo), c.inner) << c.id;
+  for (const Case& c : cases) EXPECT_EQ(GetDvrInnerValue(c.id, &settings.record()), c.inner) << c.id;
 }
 
 TEST_F(ParamQueryTest, GetDvrInnerValueRefusesASelectionBeyondTheItems) {
-  tblNvParams[kRowCutAtEnd].nSelect = 2;
-  EXPECT_EQ(GetDvrInnerValue(kRowCutAtEnd, &g_rcInfo), -1);
+  settings.param(kRowCutAtEnd).nSelect = 2;
+  EXPECT_EQ(GetDvrInnerValue(kRowCutAtEnd, &settings.record()), -1);
 }
 
 struct HitCase {

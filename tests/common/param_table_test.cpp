@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "settings_state.h"
+#include "settings.h"
 
 namespace {
 
@@ -41,12 +41,12 @@ void PrintTo(const RowCase& c, std::ostream* os) { *os << "row " << c.row << " "
 
 class NvResourceRowTest : public ::testing::TestWithParam<RowCase> {
  protected:
-  void SetUp() override { ResetNvParams(); }
+  Settings settings;
 };
 
 TEST_P(NvResourceRowTest, RowStartsWithItsNameOptionItemsAndSetting) {
   const RowCase& c = GetParam();
-  const ParamEntry& row = tblNvParams[c.row];
+  const ParamEntry& row = settings.param(c.row);
   EXPECT_EQ(row.nParamId, c.id);
   EXPECT_STREQ(row.pszName, c.name);
   if (c.command == nullptr) {
@@ -103,29 +103,5 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{17, 17, "Collate", "-collate", 2, 0, 0, "OFF,ON", "OFF|ON", "0,1"},
         RowCase{18, 18, "Headwidth", "-headwidth", 0, 1, -1, "-", "-", "-"}));
 
-TEST(NvResourceTest, ResetRestoresTheTableAndTheRecordAfterChanges) {
-  ResetNvParams();
-  tblNvParams[kRowCopies].nValue = 7;
-  tblNvParams[kRowCopies].nMax = 99;
-  tblNvParams[kRowMediaSize].nSelect = -1;
-  tblNvParams[kRowCutAtEnd].nAllowed[1] = 1;
-  tblNvParams[kRowLanguage].nAllowed[0] = 0;
-  std::snprintf(g_rcInfo.szPrinterName, sizeof g_rcInfo.szPrinterName, "kl6112a");
-  std::snprintf(g_rcInfo.szCustomMedia, sizeof g_rcInfo.szCustomMedia, "NvL073C028A1B2C");
-  g_rcInfo.nParamCount = 3;
-  g_rcInfo.pParams = nullptr;
-
-  ResetNvParams();
-
-  EXPECT_EQ(tblNvParams[kRowCopies].nValue, 1);
-  EXPECT_EQ(tblNvParams[kRowCopies].nMax, 0);
-  EXPECT_EQ(tblNvParams[kRowMediaSize].nSelect, 0);
-  EXPECT_EQ(tblNvParams[kRowCutAtEnd].nAllowed[1], 0);
-  EXPECT_EQ(tblNvParams[kRowLanguage].nAllowed[0], 1);
-  EXPECT_STREQ(g_rcInfo.szPrinterName, "");
-  EXPECT_STREQ(g_rcInfo.szCustomMedia, "");
-  EXPECT_EQ(g_rcInfo.nParamCount, kNvParamCount);
-  EXPECT_EQ(g_rcInfo.pParams, tblNvParams);
-}
 
 }  // namespace

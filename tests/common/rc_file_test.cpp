@@ -12,7 +12,7 @@
 
 #include "custom_tape.h"
 #include "reference_texts.h"
-#include "settings_state.h"
+#include "settings.h"
 #include "temp_tree.h"
 
 namespace {
@@ -21,24 +21,20 @@ namespace {
 // printer name the settings tool puts in before loading.
 class RcFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetNvParams();
-    ClearTapeList(&g_tapelist);
-    std::strcpy(g_rcInfo.szPrinterName, "kl6112a");
-  }
-  void TearDown() override {
-    ResetNvParams();
-    ClearTapeList(&g_tapelist);
-  }
+  void SetUp() override { std::strcpy(settings.record().szPrinterName, "kl6112a"); }
+
+  Settings settings;
 
   // Loads text as the settings file; returns the result and keeps stderr.
   int Load(const std::string& text) {
     tree.Write("nvkl6112arc", text);
-    Status status = LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo);
+    Status status = LoadRcFile(tree.Path("nvkl6112arc").c_str(), &settings.record());
     return Report(status);
   }
 
-  int Save(const std::string& path) { return Report(SaveRcFile(path.c_str())); }
+  int Save(const std::string& path) {
+    return Report(SaveSettingsFile(path.c_str(), settings.record(), settings.tapes()));
+  }
 
   // Prints the status as the program does, keeping what it prints.
   int Report(const Status& status) {
@@ -134,8 +130,8 @@ TEST_P(RcFileHeaderTest, AcceptsOneHeaderBeforeTheParameterLines) {
   const HeaderCase& c = GetParam();
   EXPECT_EQ(Load(c.text), c.result);
   EXPECT_EQ(err, c.result == 5 ? "Error: invalid printer name at rc-file !!\n" : "");
-  EXPECT_STREQ(g_rcInfo.szPrinterName, c.printerName);
-  EXPECT_EQ(tblNvParams[kRowCopies].nValue, c.copies);
+  EXPECT_STREQ(settings.record().szPrinterName, c.printerName);
+  EXPECT_EQ(settings.param(kRowCopies).nValue, c.copies);
 }
 
 const std::string kName31(31, 'n');
@@ -184,9 +180,9 @@ TEST_P(RcFileLineTest, AppliesTheLineToItsRow) {
   const LineCase& c = GetParam();
   ASSERT_EQ(Load(std::string("[kl6112a]\n") + c.lines), 0);
   EXPECT_EQ(err, "");
-  const ParamEntry& param = tblNvParams[c.row];
+  const ParamEntry& param = settings.param(c.row);
   EXPECT_EQ(c.field == kValue ? param.nValue : param.nSelect, c.expected);
-  EXPECT_STREQ(g_rcInfo.szCustomMedia, "");
+  EXPECT_STREQ(settings.record().szCustomMedia, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +219,7 @@ TEST_F(RcFileTest, LoadTakesAnOverlongLineAsPiecesOf1023Characters) {
   // The second piece of the comment line is a parameter line of its own.
   std::string comment = "#" + std::string(1022, 'x');
   ASSERT_EQ(Load("[kl6112a]\n" + comment + "Copies=7\n"), 0);
-  EXPECT_EQ(tblNvParams[kRowCopies].nValue, 7);
+  EXPECT_EQ(settings.param(kRowCopies).nValue, 7);
 }
 
 TEST_F(RcFileTest, LoadKeepsAMediaSizeThatIsNoKeywordAsCustomMedia) {
@@ -236,11 +232,11 @@ TEST_F(RcFileTest, LoadKeepsAMediaSizeThatIsNoKeywordAsCustomMedia) {
       {"58x1", "58x1"},
       {std::string(600, 'z'), std::string(511, 'z')},
   };
+  // The first MediaSize line selects a keyword again for each case.
   for (const Case& c : cases) {
-    ResetNvParams();
     ASSERT_EQ(Load("[kl6112a]\nMediaSize=58X1\nMediaSize=" + c.value + "\n"), 0);
-    EXPECT_EQ(tblNvParams[kRowMediaSize].nSelect, -1) << c.value;
-    EXPECT_EQ(g_rcInfo.szCustomMedia, c.custom);
+    EXPECT_EQ(settings.param(kRowMediaSize).nSelect, -1) << c.value;
+    EXPECT_EQ(settings.record().szCustomMedia, c.custom);
   }
 }
 
@@ -250,18 +246,18 @@ TEST_F(RcFileTest, LoadFailsWithCode1WhenTheFileCannotBeOpenedOrRead) {
   const std::pair<std::string, int> cases[] = {{tree.Path("missing"), ENOENT},
                                                 {tree.Path("dir"), EISDIR}};
   for (const auto& [path, reason] : cases) {
-    Status status = LoadRcFile(path.c_str(), &g_rcInfo);
+    Status status = LoadRcFile(path.c_str(), &settings.record());
     EXPECT_EQ(status.system_error(), reason) << path;
     EXPECT_EQ(Report(status), 1);
     EXPECT_EQ(err, "Error: " + path + " :cannot open file !!\n");
-    EXPECT_STREQ(g_rcInfo.szPrinterName, "kl6112a");
+    EXPECT_STREQ(settings.record().szPrinterName, "kl6112a");
   }
 }
 
 // SaveRcFile
 
 TEST_F(RcFileTest, SaveWritesTheCanonicalFileWithMode0666) {
-  g_tapelist.nCurrent = -1;
+  settings.tapes().set_current(-1);
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
   EXPECT_EQ(err, "");
   EXPECT_EQ(tree.Read("nvkl6112arc"), kReferenceSettings);
@@ -271,7 +267,7 @@ TEST_F(RcFileTest, SaveWritesTheCanonicalFileWithMode0666) {
 TEST_F(RcFileTest, SaveReplacesAnOldFileWholeAndLeavesNothingElse) {
   tree.Write("nvkl6112arc", "# old comment\n[old]\nCopies=9\nExtra=1\n" + std::string(3000, '#'),
              0600);
-  g_tapelist.nCurrent = -1;
+  settings.tapes().set_current(-1);
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
   EXPECT_EQ(tree.Read("nvkl6112arc"), kReferenceSettings);
   EXPECT_EQ(tree.Mode("nvkl6112arc"), 0666u);
@@ -279,11 +275,11 @@ TEST_F(RcFileTest, SaveReplacesAnOldFileWholeAndLeavesNothingElse) {
 }
 
 TEST_F(RcFileTest, SaveWritesResolutionAsItsKeywordAndTheCurrentTapesIdentifier) {
-  tblNvParams[kRowResolution].nValue = 300;
-  ASSERT_EQ(add_tape(&g_tapelist, "Other", "NvL053C028A0000"), 1);
-  ASSERT_EQ(add_tape(&g_tapelist, "MyLabel", "NvL073C028A1B2C"), 2);
-  g_tapelist.nCurrent = 1;
-  tblNvParams[kRowMediaSize].nSelect = -1;
+  settings.param(kRowResolution).nValue = 300;
+  ASSERT_EQ(add_tape(&settings.tapes(), "Other", "NvL053C028A0000"), 1);
+  ASSERT_EQ(add_tape(&settings.tapes(), "MyLabel", "NvL073C028A1B2C"), 2);
+  settings.tapes().set_current(1);
+  settings.param(kRowMediaSize).nSelect = -1;
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
   std::string text = tree.Read("nvkl6112arc");
   EXPECT_NE(text.find("\nResolution=203\n"), std::string::npos) << text;
@@ -301,23 +297,23 @@ TEST_F(RcFileTest, SavedSettingsLoadBackUnchanged) {
       {kRowVladst, 0},    {kRowHalftone, 2},       {kRowMirrorPrinting, 1},
       {kRowRotatePrinting, 1}, {kRowPeeler, 1},    {kRowQuality, 1},
       {kRowMediaSize, 9}, {kRowCollate, 1}};
-  for (auto [row, value] : values) tblNvParams[row].nValue = value;
-  for (auto [row, select] : selects) tblNvParams[row].nSelect = select;
-  std::strcpy(g_rcInfo.szPrinterName, "kl6000");
-  g_tapelist.nCurrent = -1;
+  for (auto [row, value] : values) settings.param(row).nValue = value;
+  for (auto [row, select] : selects) settings.param(row).nSelect = select;
+  std::strcpy(settings.record().szPrinterName, "kl6000");
+  settings.tapes().set_current(-1);
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
 
-  ResetNvParams();
-  ASSERT_TRUE(LoadRcFile(tree.Path("nvkl6112arc").c_str(), &g_rcInfo).ok());
-  EXPECT_STREQ(g_rcInfo.szPrinterName, "kl6000");
-  for (auto [row, value] : values) EXPECT_EQ(tblNvParams[row].nValue, value) << "row " << row;
-  for (auto [row, select] : selects) EXPECT_EQ(tblNvParams[row].nSelect, select) << "row " << row;
+  Settings loaded;
+  ASSERT_TRUE(LoadRcFile(tree.Path("nvkl6112arc").c_str(), &loaded.record()).ok());
+  EXPECT_STREQ(loaded.record().szPrinterName, "kl6000");
+  for (auto [row, value] : values) EXPECT_EQ(loaded.param(row).nValue, value) << "row " << row;
+  for (auto [row, select] : selects) EXPECT_EQ(loaded.param(row).nSelect, select) << "row " << row;
   // The saved keyword "203" reads back as the number 203.
-  EXPECT_EQ(tblNvParams[kRowResolution].nValue, 203);
+  EXPECT_EQ(loaded.param(kRowResolution).nValue, 203);
 }
 
 TEST_F(RcFileTest, SaveFailsWithCode1AndLeavesNoTemporaryFile) {
-  g_tapelist.nCurrent = -1;
+  settings.tapes().set_current(-1);
   // No directory to create the file in.
   std::string missing = tree.Path("nodir/nvkl6112arc");
   EXPECT_EQ(Save(missing), 1);

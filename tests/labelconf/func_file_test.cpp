@@ -8,7 +8,7 @@
 
 #include "custom_tape.h"
 #include "param_table.h"
-#include "settings_state.h"
+#include "settings.h"
 
 namespace {
 
@@ -16,34 +16,30 @@ namespace {
 // and the tape list, starting from their initial contents.
 class FuncFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetNvParams();
-    ClearTapeList(&g_tapelist);
-  }
-  void TearDown() override { ClearTapeList(&g_tapelist); }
+  Settings settings;
 
   void Load(const std::string& text) {
     FILE* fp = tmpfile();
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(fwrite(text.data(), 1, text.size(), fp), text.size());
-    EXPECT_EQ(LoadFuncFile(fp, "func"), 0);
+    EXPECT_EQ(ReadFuncFile(fp, "func", settings.record(), settings.tapes()), 0);
     fclose(fp);
   }
 
   // Allowed flags of a row's items, as a string of 0 and 1.
-  static std::string Allowed(int row) {
+  std::string Allowed(int row) const {
     std::string flags;
-    for (int i = 0; i < tblNvParams[row].nItemCount; ++i) {
-      flags += tblNvParams[row].nAllowed[i] == 1 ? '1' : '0';
+    for (int i = 0; i < settings.param(row).nItemCount; ++i) {
+      flags += settings.param(row).nAllowed[i] == 1 ? '1' : '0';
     }
     return flags;
   }
-  static std::pair<int, int> Range(int row) { return {tblNvParams[row].nMin, tblNvParams[row].nMax}; }
+  std::pair<int, int> Range(int row) const { return {settings.param(row).nMin, settings.param(row).nMax}; }
 
-  static std::vector<std::string> Tapes() {
+  std::vector<std::string> Tapes() const {
     std::vector<std::string> tapes;
-    for (int i = 0; i < g_tapelist.nCount; ++i) {
-      tapes.push_back(std::string(g_tapelist.pTapes[i].szId) + "/" + g_tapelist.pTapes[i].szName);
+    for (int i = 0; i < settings.tapes().Count(); ++i) {
+      tapes.push_back(std::string(settings.tapes()[i].szId) + "/" + settings.tapes()[i].szName);
     }
     return tapes;
   }
@@ -131,7 +127,7 @@ TEST_F(FuncFileTest, LongLinesAreReadInPiecesOf1023Characters) {
 TEST_F(FuncFileTest, AReadErrorIsReportedNotTakenForTheEnd) {
   FILE* fp = fopen("/", "r");  // a directory: opens, but reading fails
   ASSERT_NE(fp, nullptr);
-  EXPECT_EQ(LoadFuncFile(fp, "/"), EISDIR);
+  EXPECT_EQ(ReadFuncFile(fp, "/", settings.record(), settings.tapes()), EISDIR);
   fclose(fp);
 }
 

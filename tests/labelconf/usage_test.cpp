@@ -8,22 +8,24 @@
 #include "custom_tape.h"
 #include "param_table.h"
 #include "reference_texts.h"
-#include "settings_state.h"
+#include "settings.h"
 
 namespace {
 
 class UsageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetNvParams();
-    ClearTapeList(&g_tapelist);
-  }
-  void TearDown() override { ClearTapeList(&g_tapelist); }
+  Settings settings;
 
-  static std::string Caption(const char* printer, const RcInfo* info, int headerOnly) {
+  // The header alone, or the listing of the test's settings.
+  std::string Caption(const char* printer, bool headerOnly) const {
     FILE* fp = tmpfile();
     EXPECT_NE(fp, nullptr);
-    EXPECT_EQ(NvCaption("/bin/nvlabelconf_kl6112a", fp, printer, info, headerOnly), 0);
+    if (headerOnly) {
+      PrintUsageHeader("/bin/nvlabelconf_kl6112a", fp, printer);
+    } else {
+      PrintSettingsListing("/bin/nvlabelconf_kl6112a", fp, printer, settings.record(),
+                           settings.tapes());
+    }
     std::string text(ftell(fp), '\0');
     rewind(fp);
     EXPECT_EQ(fread(text.data(), 1, text.size(), fp), text.size());
@@ -33,15 +35,15 @@ class UsageTest : public ::testing::Test {
 };
 
 TEST_F(UsageTest, HeaderOnlyNamesThePrinterPlaceholder) {
-  EXPECT_EQ(Caption(nullptr, nullptr, 1), LabelConfUsageHeader("/bin/nvlabelconf_kl6112a"));
+  EXPECT_EQ(Caption(nullptr, true), LabelConfUsageHeader("/bin/nvlabelconf_kl6112a"));
 }
 
 TEST_F(UsageTest, ListingShowsRows3To16WithRangesItemsAndCustomLabels) {
-  tblNvParams[kRowBrightness].nMin = -3;
-  tblNvParams[kRowBrightness].nMax = 3;
-  add_tape(&g_tapelist, "Shipping label", "NvL0E3E064A0001");
-  add_tape(&g_tapelist, "S", "NvL013E064A0002");
-  std::string text = Caption("queue1", &g_rcInfo, 0);
+  settings.param(kRowBrightness).nMin = -3;
+  settings.param(kRowBrightness).nMax = 3;
+  add_tape(&settings.tapes(), "Shipping label", "NvL0E3E064A0001");
+  add_tape(&settings.tapes(), "S", "NvL013E064A0002");
+  std::string text = Caption("queue1", false);
   EXPECT_EQ(text, LabelConfListing("/bin/nvlabelconf_kl6112a", "queue1",
                                     {.brightness = "-3 ~ 3", .contrast = "0 ~ 0", .feed = "0 ~ 0"},
                                     "   Shipping label : Shipping label\n"
