@@ -1,5 +1,6 @@
 // A temporary installation tree with one model, and runs of the settings
-// tool against it under a per-model program name.
+// tool against it under a per-model program name. The functions are in
+// labelconf_fixture.cpp.
 #ifndef TESTS_E2E_LABELCONF_FIXTURE_H
 #define TESTS_E2E_LABELCONF_FIXTURE_H
 
@@ -33,63 +34,33 @@ class LabelConfTest : public ::testing::Test {
   void WriteRc(const std::string& text) const { tree.Write(RcFile(), text); }
 
   // The reference function file and a settings file in the written form.
-  void WriteStandardFiles() const {
-    WriteFunc(kReferenceFunc);
-    WriteRc(CanonicalRc());
-  }
+  void WriteStandardFiles() const;
 
   // The settings file as the tool writes it: the reference file with the
   // values in `changes`; the header names the model unless `printer` is
   // given.
-  std::string CanonicalRc(const Settings& changes = {}, const std::string& printer = "") const {
-    return ReferenceSettingsWith(changes, printer.empty() ? model : printer);
-  }
+  std::string CanonicalRc(const Settings& changes = {}, const std::string& printer = "") const;
 
   // The message an option pair refused with this code prints.
-  static std::string PairError(int code, const std::string& option, const std::string& value) {
-    const std::string text = option + " " + value;
-    switch (code) {
-      case 2: return "Error: " + text + " :invalid option !!\n";
-      case 11: return "Error: " + text + " :prohibited item is selected !!\n";
-      case 12: return "Error: " + text + " :out of setting range !!\n";
-      default: return "";
-    }
-  }
-  std::string OpenError(const std::string& relative) const {
-    return "Error: " + tree.Path(relative) + " :cannot open file !!\n";
-  }
+  static std::string PairError(int code, const std::string& option, const std::string& value);
+  std::string OpenError(const std::string& relative) const;
 
   // After any run the model's directory holds just the two files: no
   // backup and no temporary copy is left behind.
-  void ExpectOnlyModelFiles() const {
-    EXPECT_EQ(tree.List(InfDir()), (std::vector<std::string>{FuncName(), RcName()}));
-  }
+  void ExpectOnlyModelFiles() const;
 
   // Runs the tool as nvlabelconf_<model> with the given arguments.
   RunResult Run(const std::vector<std::string>& args) const {
     return RunAs("nvlabelconf_" + model, args);
   }
-  RunResult RunAs(const std::string& program, const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(NVLABELCONF_PATH, argv, {{"NV_TAVRIX_ROOT", tree.Root()}});
-  }
+  RunResult RunAs(const std::string& program, const std::vector<std::string>& args) const;
 
   // Runs the tool as nvlabelconf_<model> through a shell that first runs
   // `setup` (limits, signal dispositions), which the tool inherits. The
   // run is killed after `timeoutSeconds`, so a hung tool cannot hang the
   // test.
   RunResult RunThroughShell(const std::string& setup, const std::vector<std::string>& args,
-                            int timeoutSeconds = 30) const {
-    std::vector<std::string> argv{"timeout", "-s", "KILL",
-                                  std::to_string(WatchdogSeconds(timeoutSeconds)),
-                                  "/bin/bash", "-c",
-                                  setup + "\nexec -a \"$0\" \"$NVLABELCONF\" \"$@\"",
-                                  "nvlabelconf_" + model};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram("/usr/bin/timeout", argv,
-                      {{"NV_TAVRIX_ROOT", tree.Root()}, {"NVLABELCONF", NVLABELCONF_PATH}});
-  }
+                            int timeoutSeconds = 30) const;
 
   TempTree tree;
 };

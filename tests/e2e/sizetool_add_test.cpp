@@ -1,5 +1,7 @@
 // Adding a custom label: the identifier, the sibling's call, the entry in
 // the function file and the three geometry lines.
+#include <unistd.h>
+
 #include "sizetool_fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The head parameters read from the settings file, and the checks of an
 // addition's side margins and length against them.
+#include <unistd.h>
+
 #include "sizetool_fixture.h"
 
 namespace {

@@ -1,19 +1,14 @@
 // A temporary installation tree with one model's data files and a stand-in
 // for the spooler-side sibling, and runs of the paper size tool against it
-// under a per-model program name.
+// under a per-model program name. The functions are in sizetool_fixture.cpp.
 #ifndef TESTS_E2E_SIZETOOL_FIXTURE_H
 #define TESTS_E2E_SIZETOOL_FIXTURE_H
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdint>
-#include <cstdio>
+#include <cstddef>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,12 +19,9 @@
 
 // The reference function file with one custom label, "Other", and the
 // media sizes this tool's tests choose from.
-inline const std::string kSizeFunc =
-    ReplaceLine(ReferenceFuncWithLabels("NvL053C028A1B2C/Other\n"), "MediaSize=",
-                "MediaSize={50X1,58X1,80X1,102X1}");
+extern const std::string kSizeFunc;
 
 inline const char kOtherId[] = "NvL053C028A1B2C";
-
 // 300 dots per inch and a head of 720 dots: 60.96 mm printable.
 inline const char kSizeRc[] =
     "[kl6112a]\n"
@@ -72,33 +64,7 @@ struct TapeFields {
 };
 
 // The 132 bytes of a custom tape file: command header, then the record.
-inline std::string TapeBytes(const TapeFields& f) {
-  std::string bytes(132, '\0');
-  const std::string header = "\x1b\x69\x55\x77\x01\x3f";
-  bytes.replace(0, header.size(), header);
-  auto put8 = [&](int offset, int value) { bytes[offset] = static_cast<char>(value & 0xFF); };
-  auto put16 = [&](int offset, int value) {
-    put8(offset, value);
-    put8(offset + 1, value >> 8);
-  };
-  put8(6, f.energy);
-  put8(7, f.widthMm);
-  put16(8, f.lengthMm);
-  put16(11, f.headOffset);
-  put16(13, f.printableWidth);
-  put16(15, f.printableLength);
-  bytes.replace(82, f.mmText.size(), f.mmText);
-  bytes.replace(98, f.inchText.size(), f.inchText);
-  put16(116, f.feed);
-  put16(120, f.top);
-  put16(122, f.markOffset);
-  put16(124, f.mark);
-  put8(126, f.mediaType);
-  put16(127, f.bottom);
-  put8(129, f.st);
-  put8(130, f.sd);
-  return bytes;
-}
+std::string TapeBytes(const TapeFields& f);
 
 class SizeToolTest : public ::testing::Test {
  public:
@@ -125,118 +91,45 @@ class SizeToolTest : public ::testing::Test {
   static std::string RecordFile() { return "sibling.rec"; }
 
   // The five data files, in the order a removal rewrites them.
-  std::vector<std::string> DataFiles() const {
-    return {FuncFile(), PaperInfFile(), RcFile(), ImagingFile(), DimensionFile()};
-  }
+  std::vector<std::string> DataFiles() const;
 
   // The standard data files, an empty customtape/ and the recording
   // stand-in as the sibling.
-  void WriteStandardFiles() const {
-    tree.Write(FuncFile(), kSizeFunc);
-    tree.Write(RcFile(), kSizeRc);
-    tree.Write(PaperInfFile(), kSizePaperInf);
-    tree.Write(ImagingFile(), kSizeImaging);
-    tree.Write(DimensionFile(), kSizeDimension);
-    tree.MakeDir(TapeDir());
-    InstallSibling(RECORDING_SIBLING_PATH);
-  }
+  void WriteStandardFiles() const;
 
   // Back to the standard files between the cases of one test: no record
   // of sibling calls, no custom tape file.
-  void ResetStandardFiles() const {
-    unlink(tree.Path(RecordFile()).c_str());
-    if (tree.Exists(TapeDir())) {
-      for (const std::string& name : tree.List(TapeDir())) {
-        unlink(tree.Path(TapeDir() + "/" + name).c_str());
-      }
-    }
-    WriteStandardFiles();
-  }
+  void ResetStandardFiles() const;
 
   // Makes `executable` the model's sibling tool (a symbolic link to it).
-  void InstallSibling(const std::string& executable) const {
-    tree.MakeDir(model + "/lpd");
-    unlink(tree.Path(SiblingFile()).c_str());
-    ASSERT_EQ(symlink(executable.c_str(), tree.Path(SiblingFile()).c_str()), 0);
-  }
+  void InstallSibling(const std::string& executable) const;
 
   // A shell script as the sibling; it can hand on to the recording
   // stand-in as "$RECORDER".
-  void InstallSiblingScript(const std::string& body) const {
-    unlink(tree.Path(SiblingFile()).c_str());
-    tree.Write(SiblingFile(), "#!/bin/sh\nRECORDER='" + std::string(RECORDING_SIBLING_PATH) +
-                                  "'\n" + body + "\n",
-               0755);
-  }
+  void InstallSiblingScript(const std::string& body) const;
 
-  Snapshot Take(const std::vector<std::string>& files) const {
-    Snapshot snapshot;
-    for (const std::string& file : files) snapshot[file] = {tree.Read(file), tree.Mode(file)};
-    return snapshot;
-  }
+  Snapshot Take(const std::vector<std::string>& files) const;
   Snapshot TakeData() const { return Take(DataFiles()); }
-  void ExpectSame(const Snapshot& before) const {
-    for (const auto& [file, state] : before) {
-      SCOPED_TRACE(file);
-      EXPECT_EQ(tree.Read(file), state.first);
-      EXPECT_EQ(tree.Mode(file), state.second);
-    }
-  }
+  void ExpectSame(const Snapshot& before) const;
 
   // The model's data directory holds the data files and customtape/ and
   // nothing else: no temporary copy is left behind.
-  void ExpectNoStrayFiles() const {
-    std::vector<std::string> names = {FuncName(), RcName(), PaperInfName(), "ImagingArea",
-                                      "PaperDimension", "customtape"};
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(tree.List(InfDir()), names);
-  }
+  void ExpectNoStrayFiles() const;
 
   // The sibling's calls so far, each as its list of arguments.
-  std::vector<Call> SiblingCalls() const {
-    std::vector<Call> calls;
-    if (!tree.Exists(RecordFile())) return calls;
-    std::stringstream lines(tree.Read(RecordFile()));
-    std::string line;
-    while (std::getline(lines, line)) {
-      Call call;
-      std::stringstream args(line);
-      std::string arg;
-      while (std::getline(args, arg, '\x1f')) call.push_back(arg);
-      calls.push_back(call);
-    }
-    return calls;
-  }
+  std::vector<Call> SiblingCalls() const;
 
   static Call RemoveCall(const std::string& printer, const std::string& label) {
     return {"-P", printer, "-d", label, "-show", "1"};
   }
   // The identifier an addition call handed to the sibling ("" if none).
-  static std::string SpecIdOf(const Call& call) {
-    for (size_t i = 0; i + 1 < call.size(); ++i) {
-      if (call[i] == "-specid") return call[i + 1];
-    }
-    return "";
-  }
+  static std::string SpecIdOf(const Call& call);
 
   // An identifier made for a label: "NvL", then twelve upper-case hex
   // digits, the first seven holding name length, width and length.
-  static void ExpectIdFor(const std::string& id, size_t nameLength, int width, int length) {
-    ASSERT_EQ(id.size(), 15u) << id;
-    EXPECT_EQ(id.substr(0, 3), "NvL") << id;
-    for (size_t i = 3; i < id.size(); ++i) {
-      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(id[i])) || (id[i] >= 'A' && id[i] <= 'F'))
-          << id;
-    }
-    char fields[16];
-    std::snprintf(fields, sizeof fields, "%02X%02X%03X", static_cast<unsigned>(nameLength),
-                  static_cast<unsigned>(width) & 0xFFu, static_cast<unsigned>(length) & 0xFFFu);
-    EXPECT_EQ(id.substr(3, 7), fields) << id;
-  }
+  static void ExpectIdFor(const std::string& id, size_t nameLength, int width, int length);
 
-  std::map<std::string, std::string> BaseEnv() const {
-    return {{"NV_TAVRIX_ROOT", tree.Root()}, {"NV_SIBLING_RECORD", tree.Path(RecordFile())}};
-  }
+  std::map<std::string, std::string> BaseEnv() const;
 
   // Runs the tool as nvsizetoollpr_<model>; `env` adds to or overrides
   // the base environment (an empty value removes a variable).
@@ -245,62 +138,29 @@ class SizeToolTest : public ::testing::Test {
     return RunAs(Program(), args, env);
   }
   RunResult RunAs(const std::string& program, const std::vector<std::string>& args,
-                  const std::map<std::string, std::string>& env = {}) const {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::map<std::string, std::string> all = BaseEnv();
-    for (const auto& [name, value] : env) all[name] = value;
-    return RunProgram(NVSIZETOOLLPR_PATH, argv, all);
-  }
+                  const std::map<std::string, std::string>& env = {}) const;
 
   // Runs the tool through a shell that first runs `setup` (limits), which
   // the tool inherits; killed after `timeoutSeconds`.
   RunResult RunThroughShell(const std::string& setup, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env = {},
-                            int timeoutSeconds = 30) const {
-    std::vector<std::string> argv{"timeout", "-s", "KILL",
-                                  std::to_string(WatchdogSeconds(timeoutSeconds)),
-                                  "/bin/bash", "-c",
-                                  setup + "\nexec -a \"$0\" \"$NVSIZETOOLLPR\" \"$@\"", Program()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::map<std::string, std::string> all = BaseEnv();
-    all["NVSIZETOOLLPR"] = NVSIZETOOLLPR_PATH;
-    for (const auto& [name, value] : env) all[name] = value;
-    return RunProgram("/usr/bin/timeout", argv, all);
-  }
+                            int timeoutSeconds = 30) const;
 
   // The output is the usage text for the model.
   static void ExpectUsageText(const std::string& out, const std::string& model,
-                              const std::string& display) {
-    const std::string& head = kSizeToolUsageHead;
-    ASSERT_EQ(out.substr(0, head.size()), head) << out;
-    size_t notice = out.find('\n', head.size());
-    ASSERT_NE(notice, std::string::npos);
-    EXPECT_EQ(out.substr(notice + 1), SizeToolUsageRest(model, display));
-  }
+                              const std::string& display);
 
   // The run printed the usage text for the model, as asked, with status 0.
   static void ExpectUsage(const RunResult& result, const std::string& model,
-                          const std::string& display) {
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    ExpectUsageText(result.out, model, display);
-  }
+                          const std::string& display);
 
   // A usage error: the problem on standard error, the usage text for the
   // model on standard output, status 2.
   static void ExpectUsageError(const RunResult& result, const std::string& model,
-                               const std::string& display, const std::string& problem) {
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, problem + "\n");
-    ExpectUsageText(result.out, model, display);
-  }
+                               const std::string& display, const std::string& problem);
 
   // The line a failed run prints on standard error.
-  static std::string FailureLine(bool adding, const std::string& label, const std::string& why) {
-    return std::string("Cannot ") + (adding ? "add" : "delete") + " label '" + label + "': " + why +
-           "\n";
-  }
+  static std::string FailureLine(bool adding, const std::string& label, const std::string& why);
 
   TempTree tree;
 };

@@ -1,6 +1,8 @@
 // Deleting a custom label: the lines that begin with its identifier go, the
 // settings file's media size falls back, and a file that cannot be read
 // stops the removal there.
+#include <unistd.h>
+
 #include "sizetool_fixture.h"
 
 namespace {

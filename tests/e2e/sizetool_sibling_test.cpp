@@ -2,6 +2,7 @@
 // shares with the tool, and the argument checks of the real nvsizetoolcups
 // (its work with a print server is tested with one).
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "sizetool_fixture.h"
 

@@ -1,5 +1,8 @@
 // The custom tape file an addition writes for the printer: its bytes for
 // each kind of media, what it replaces, and a file that cannot be written.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "sizetool_fixture.h"
 
 namespace {

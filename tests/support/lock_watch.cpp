@@ -1,0 +1,80 @@
+#include "lock_watch.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+
+std::string InodeOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    ADD_FAILURE() << path << ": " << std::strerror(errno);
+    return "?";
+  }
+  return std::to_string(st.st_ino);
+}
+
+std::string ReadLocks() {
+  std::ifstream in("/proc/locks");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool HoldsLock(const std::string& locks, pid_t pid, const std::string& inode,
+               const std::string& kind, bool waiting) {
+  std::istringstream lines(locks);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    size_t at = 1;
+    if (waiting != (w.size() > at && w[at] == "->")) continue;
+    if (waiting) ++at;
+    if (w.size() < at + 5 || w[at] != "FLOCK" || w[at + 2] != kind ||
+        (pid != 0 && w[at + 3] != std::to_string(pid))) {
+      continue;
+    }
+    const std::string& device = w[at + 4];
+    if (inode.empty() || device.ends_with(":" + inode)) return true;
+  }
+  return false;
+}
+
+size_t CountLockWaiters(const std::string& locks, const std::string& inode) {
+  std::istringstream lines(locks);
+  std::string line;
+  size_t count = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    if (w.size() >= 7 && w[1] == "->" && w[2] == "FLOCK" && w[6].ends_with(":" + inode)) ++count;
+  }
+  return count;
+}
+
+::testing::AssertionResult WaitForLockWaiter(pid_t pid, bool shared, const std::string& inode,
+                                             const std::atomic<bool>* ended) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(WatchdogSeconds(30));
+  for (;;) {
+    if (HoldsLock(ReadLocks(), pid, inode, shared ? "READ" : "WRITE", true)) {
+      return ::testing::AssertionSuccess();
+    }
+    if ((pid != 0 && kill(pid, 0) != 0) || (ended != nullptr && ended->load()) ||
+        std::chrono::steady_clock::now() > deadline) {
+      return ::testing::AssertionFailure() << "the run never waited for the lock";
+    }
+    // The run gives no sign of its own: poll the kernel's list of locks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
