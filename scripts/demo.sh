@@ -15,7 +15,10 @@ mkdir "$demo/bin"
 ln -s "$PWD/build/labelconf/nvlabelconf" "$demo/bin/nvlabelconf_kl6112a"
 ln -s "$PWD/build/sizetool/nvsizetoollpr" "$demo/bin/nvsizetoollpr_kl6112a"
 mkdir -p "$demo/root/kl6112a/lpd"
-ln -s "$PWD/build/sizetool/nvsizetoolcups" "$demo/root/kl6112a/lpd/nvsizetoolcups"
+ln -s "$PWD/build/spooler/nvsizetoolcups" "$demo/root/kl6112a/lpd/nvsizetoolcups"
+for program in "$demo"/bin/* "$demo/root/kl6112a/lpd/nvsizetoolcups"; do
+  [ -x "$program" ] || { echo "demo: $program: no program there" >&2; exit 1; }
+done
 export NV_TAVRIX_ROOT="$demo/root"
 # A private print server on a free loopback port with the queue "labels";
 # the machine's own print system is not touched.
