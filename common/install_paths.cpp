@@ -1,7 +1,9 @@
 #include "install_paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 
 #include "install_root.h"
 
@@ -47,4 +49,14 @@ std::string CustomTapeFilePath(const std::string& model, const std::string& labe
 
 std::string SiblingToolPath(const std::string& model) {
   return InstallRoot() + "/" + model + "/lpd/nvsizetoolcups";
+}
+
+std::string MissingDriverData(const std::string& model) {
+  struct stat info;
+  for (const std::string& path : {ModelInfDir(model), FunctionFilePath(model)}) {
+    if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      return "the driver's data for " + model + " is not installed under " + InstallRoot();
+    }
+  }
+  return "";
 }

@@ -31,4 +31,10 @@ std::string CustomTapeFilePath(const std::string& model, const std::string& labe
 // <root>/<model>/lpd/nvsizetoolcups
 std::string SiblingToolPath(const std::string& model);
 
+// When the model's inf/ directory or its function file is not there (the
+// driver is not installed for the model): "the driver's data for <model>
+// is not installed under <root>". Else "", also when whether they are
+// there cannot be told: the steps that use them report that.
+std::string MissingDriverData(const std::string& model);
+
 #endif

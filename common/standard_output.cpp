@@ -4,9 +4,27 @@
 #include <cstdio>
 #include <cstring>
 
-const char* FinishStandardOutput() {
+namespace {
+
+// The reason of the first flush that failed; 0 while none did.
+int g_flushError = 0;
+
+void Flush() {
   errno = 0;
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return nullptr;
-  // An earlier write may have failed: its errno is gone by now.
-  return errno != 0 ? std::strerror(errno) : "write error";
+  if (std::fflush(stdout) != 0 && g_flushError == 0) g_flushError = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void FlushStandardOutput() { Flush(); }
+
+const char* FinishStandardOutput() {
+  Flush();
+  // Told once: a later run in the same process starts afresh.
+  const int error = g_flushError;
+  g_flushError = 0;
+  if (error != 0) return std::strerror(error);
+  // An earlier write failed inside the stream: its reason is gone by now.
+  if (std::ferror(stdout) != 0) return "write error";
+  return nullptr;
 }

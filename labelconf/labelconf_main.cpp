@@ -17,6 +17,7 @@
 #include "save_settings.h"
 #include "settings.h"
 #include "settings_command.h"
+#include "stored_settings.h"
 #include "standard_output.h"
 #include "text_copy.h"
 #include "usage.h"
@@ -85,7 +86,13 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
   if (command.first_rcfile && RunsWithRaisedPrivileges()) {
     return PairError(kErrInvalidOption, command.first_rcfile);
   }
-  const bool listing = command.form == SettingsCommand::kListing;
+  // Said first, in a line of its own; the failure to open the function
+  // file follows as always.
+  const std::string missing = MissingDriverData(model);
+  if (!missing.empty()) std::fprintf(stderr, "%s: %s\n", program, missing.c_str());
+  // A listing and --show only read.
+  const bool listing =
+      command.form == SettingsCommand::kListing || command.form == SettingsCommand::kShow;
   Status status = ReadFunctionFile(model, listing, lock, settings);
   if (!status.ok()) return status;
 
@@ -95,9 +102,13 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
   if (!status.ok()) return status;
   ReconcileMediaSize(settings);
 
-  if (listing) {
+  if (command.form == SettingsCommand::kListing) {
     PrintSettingsListing(program, stdout, command.printer.value, settings.record(),
                          settings.tapes());
+    return Status::Ok();
+  }
+  if (command.form == SettingsCommand::kShow) {
+    PrintStoredSettings(stdout, settings);
     return Status::Ok();
   }
   if (command.form == SettingsCommand::kInvalid) return Status::Failed(kErrInvalidOption);

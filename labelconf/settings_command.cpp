@@ -21,6 +21,8 @@ SettingsCommand ReadSettingsCommand(int argc, char** argv) {
   if (argc <= 1) return command;  // kHeader
   if (argc == 3) {
     command.form = SettingsCommand::kListing;
+  } else if (argc == 4 && std::strcmp(argv[3], kShowWord) == 0) {
+    command.form = SettingsCommand::kShow;
   } else if (argc == 2 || argc == 4 || argc % 2 == 0) {
     command.form = SettingsCommand::kInvalid;
   } else {

@@ -18,6 +18,9 @@ struct ToolOption {
 // file.
 extern const ToolOption kToolOptions[2];
 
+// Alone after the printer, asks for the stored settings.
+inline constexpr char kShowWord[] = "--show";
+
 // Two words of the command line; none when option is nullptr.
 struct OptionPair {
   const char* option = nullptr;
@@ -31,6 +34,7 @@ struct SettingsCommand {
     kVersion,  // "--version" alone
     kHeader,   // no arguments: the usage header
     kListing,  // "-P printer": the settings listing
+    kShow,     // "-P printer --show": the stored settings as options
     kApply,    // "-P printer" and complete option/value pairs
     kInvalid,  // one argument, a lone option after the printer, or a pair without value
   };

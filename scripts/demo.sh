@@ -67,3 +67,14 @@ run grep MediaSize "$rc"
 run nvsizetoollpr_kl6112a -P labels -d 'Box 100x150'
 show_label_files
 run lpoptions -p labels -l
+
+echo
+echo "== What is stored, and a second queue brought in step =="
+run nvlabelconf_kl6112a -P labels --show
+run nvsizetoollpr_kl6112a -P labels -n 'Box 100x150' -w 100 -h 150 -g 3 -t 1.5 -b 1.5 -l 1.5 -r 1.5 -S 1
+# A second queue for the same printer, made after the labels: it has none.
+run lpadmin -p labels2 -E -v file:///dev/null -P examples/ppd/labels.ppd
+run nvsizetoollpr_kl6112a -P labels2 --list
+run nvsizetoollpr_kl6112a -P labels2 --sync
+run nvsizetoollpr_kl6112a -P labels2 --list
+run nvsizetoollpr_kl6112a -P labels2 --sync

@@ -39,13 +39,12 @@ Status CopyAndAdd(const std::string& path, const std::string& entry,
 
 }  // namespace
 
-Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry) {
+Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std::string& id) {
   NvPrint("paper_size_tool", "AddLabel");
   struct timeval now = {0, 0};
   // The clock only makes identifiers differ; a failed reading gives zeros.
   if (gettimeofday(&now, nullptr) != 0) now = {0, 0};
-  const std::string id =
-      MakeLabelId(request.label_name, request.width, request.length, now.tv_sec, now.tv_usec);
+  id = MakeLabelId(request.label_name, request.width, request.length, now.tv_sec, now.tv_usec);
   const std::string model = request.model_name;
 
   const std::vector<std::string> args = {

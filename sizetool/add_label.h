@@ -2,6 +2,8 @@
 #ifndef ADD_LABEL_H
 #define ADD_LABEL_H
 
+#include <string>
+
 #include "label_request.h"
 #include "status.h"
 
@@ -10,6 +12,7 @@
 // line and appends its paper information, imaging-area and paper-dimension
 // lines. A failure names the sibling's or the file's failure; the files
 // before that file then hold the label, it and those after it do not.
-Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry);
+// The new identifier is left in id.
+Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std::string& id);
 
 #endif

@@ -10,6 +10,7 @@
 #include "add_label.h"
 #include "custom_tape_record.h"
 #include "debug_tool.h"
+#include "driver_labels.h"
 #include "head_parameters.h"
 #include "install_paths.h"
 #include "kit_version.h"
@@ -18,6 +19,7 @@
 #include "models.h"
 #include "paper_options.h"
 #include "print_usage.h"
+#include "queue_labels.h"
 #include "remove_label.h"
 #include "status.h"
 #include "standard_output.h"
@@ -25,16 +27,22 @@
 
 namespace {
 
+// Alone after "-P <queue>".
+constexpr char kListWord[] = "--list";
+constexpr char kSyncWord[] = "--sync";
+
 constexpr int kStatusDone = 0;
 constexpr int kStatusRefused = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kStatusNoModel = 8;
 constexpr int kStatusFailed = 255;
 
-// The usage text, after one line on standard error saying what is wrong.
-int UsageError(const char* model, const std::string& problem) {
+// The usage text, then one line on standard error saying what is wrong:
+// last, so that it stays on the screen.
+int UsageError(const char* program, const char* model, const std::string& problem) {
+  PrintUsage(program, model);
+  FlushStandardOutput();
   std::fprintf(stderr, "%s\n", problem.c_str());
-  PrintUsage(model);
   return kStatusUsage;
 }
 
@@ -106,6 +114,13 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
   LabelRequest& request = command.request;
   LabelGeometry& geometry = command.geometry;
   const bool adding = command.adding();
+  // Nothing to work on: said in one line, before anything is done. A
+  // removal finds no label there, as before.
+  const std::string missing = MissingDriverData(model);
+  if (!missing.empty()) {
+    ReportFailure(command, missing);
+    return adding ? kStatusFailed : kStatusRefused;
+  }
   const Status locked = LockModel(model, lock);
   if (locked.failed()) {
     ReportFailure(command, DescribeFailure(locked));
@@ -153,7 +168,8 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
   }
 
   Status result = RemoveLabel(request);
-  if (adding && !result.failed()) result = AddLabel(request, geometry);
+  std::string id;
+  if (adding && !result.failed()) result = AddLabel(request, geometry, id);
   if (result.failed()) {
     ReportFailure(command, DescribeFailure(result));
     // The media record of a label that was not made goes again, unless it
@@ -167,6 +183,14 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
   if (!adding && result.not_found()) {
     std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
     return kStatusRefused;
+  }
+  // The keyword "lp -o media=" takes, for a person at a terminal; scripts
+  // see the silence they always saw.
+  if (adding && status == kStatusDone && isatty(STDERR_FILENO) == 1) {
+    std::fprintf(stderr, "Added '%s' as %s (%s x %s mm) to queue %s\n",
+                 Printable(request.label_name).c_str(), id.c_str(),
+                 MillimetreText(geometry.width_mm).c_str(),
+                 MillimetreText(geometry.length_mm).c_str(), Printable(request.printer_name).c_str());
   }
   return status;
 }
@@ -183,17 +207,38 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     return kStatusDone;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    PrintUsage(model != nullptr ? model : "");
+    PrintUsage(program, model != nullptr ? model : "");
     return kStatusDone;
   }
 
-  // The model is looked for only when the options come in complete pairs.
+  // "-P <queue> --list" and "-P <queue> --sync": the driver's labels
+  // against the queue.
+  if (argc == 4 && std::strcmp(argv[1], "-P") == 0 && *argv[2] != '\0' &&
+      (std::strcmp(argv[3], kListWord) == 0 || std::strcmp(argv[3], kSyncWord) == 0)) {
+    const bool listing = std::strcmp(argv[3], kListWord) == 0;
+    if (model == nullptr) {
+      std::printf("%s is invalid.\n\n", program);
+      std::fprintf(stderr, "No printer model code in the program name '%s'\n",
+                   Printable(program).c_str());
+      return kStatusNoModel;
+    }
+    const std::string missing = MissingDriverData(model);
+    if (!missing.empty()) {
+      std::fprintf(stderr, "Cannot %s: %s\n",
+                   listing ? "list the labels" : ("sync queue '" + Printable(argv[2]) + "'").c_str(),
+                   missing.c_str());
+      return kStatusFailed;
+    }
+    return listing ? ListLabels(model, argv[2]) : SyncQueue(model, argv[2], lock);
+  }
+
   if (argc % 2 == 0) {
     if (argc < 2) {
-      PrintUsage("");
+      PrintUsage(program, "");
       return kStatusDone;
     }
-    return UsageError("", "Missing value after '" + Printable(argv[argc - 1], kMaxLabelName) + "'");
+    return UsageError(program, model != nullptr ? model : "",
+                      "Missing value after '" + Printable(argv[argc - 1], kMaxLabelName) + "'");
   }
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
@@ -202,15 +247,15 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     return kStatusNoModel;
   }
   if (argc == 1) {
-    PrintUsage(model);
+    PrintUsage(program, model);
     return kStatusDone;
   }
   PaperCommand command;
   CopyCut(command.request.model_name, sizeof command.request.model_name, model);
   std::string problem;
-  if (!ReadPaperCommand(argc, argv, command, problem)) return UsageError(model, problem);
+  if (!ReadPaperCommand(argc, argv, command, problem)) return UsageError(program, model, problem);
   problem = MissingPart(command);
-  if (!problem.empty()) return UsageError(model, problem);
+  if (!problem.empty()) return UsageError(program, model, problem);
   return ChangeLabel(model, command, lock);
 }
 

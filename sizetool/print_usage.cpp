@@ -10,7 +10,12 @@
 #include "models.h"
 #include "paper_options.h"
 
-void PrintUsage(const char* model) {
+void PrintUsage(const char* program, const char* model) {
+  std::string command = std::string("nvsizetoollpr_") + model;
+  if (*model == '\0' && *program != '\0') {
+    const char* slash = std::strrchr(program, '/');
+    command = slash != nullptr ? slash + 1 : program;
+  }
   // The display name is the model in capitals, for known models only.
   std::string display;
   if (IsModelName(model, Tool::kSizeTool)) {
@@ -31,12 +36,12 @@ void PrintUsage(const char* model) {
   std::puts(" For example:");
   std::puts(" 1. Add a new Label Format with \"New Label Format\" name and 30mm width and 30mm "
             "length and 3mm label gap:");
-  std::printf("\t\"nvsizetoollpr_%s -P %s -n Papar_Name -w 30 -h 30 -g 3.0 -b 3 -t 3 -r 1.5 -l 1.5 "
+  std::printf("\t\"%s -P %s -n Papar_Name -w 30 -h 30 -g 3.0 -b 3 -t 3 -r 1.5 -l 1.5 "
               "-e 7 -S [0/1/2] [-m 0.0 -o 0.0]\" [enter]\n",
-              model, display.c_str());
+              command.c_str(), display.c_str());
   std::puts("\tCase of S=0,1 then program not need (-m 0.0  -o 0.0).");
   PrintOptionLines(model, stdout);
   std::puts(" 2. Remove the Label Format with \"New Label Format\" name:");
-  std::printf("\t\"nvsizetoollpr_%s -P %s -d Papar_Name\" [enter]\n\n", model, display.c_str());
+  std::printf("\t\"%s -P %s -d Papar_Name\" [enter]\n\n", command.c_str(), display.c_str());
   std::puts("===========================");
 }

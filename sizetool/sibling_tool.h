@@ -15,6 +15,11 @@
 // otherwise the result tells whether it could not be started or waited
 // for, or with which status or signal it ended.
 Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
-                    const std::vector<std::pair<std::string, std::string>>& env = {});
+                      const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// The same, with input as its standard input and its standard output
+// collected in output (standard error still shared).
+Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& input, std::string& output);
 
 #endif

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
+
+#include <cerrno>
+#include <unistd.h>
 
 #include "cups_queue.h"
 #include "exact_geometry.h"
@@ -13,6 +18,9 @@
 #include "ppd_page_sizes.h"
 #include "queue_change.h"
 #include "queue_lock.h"
+#include "queue_sync.h"
+#include "handed_labels.h"
+#include "status.h"
 #include "sibling_environment.h"
 #include "spooler_request.h"
 
@@ -89,6 +97,65 @@ Status Add(CupsQueue& queue, const SpoolerRequest& request) {
   return ChangeQueuePpd(queue, change);
 }
 
+// The driver's labels on standard input, for -list and -sync.
+bool ReadInputLabels(std::vector<HandedLabel>& labels) {
+  std::string text;
+  char block[65536];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, block, sizeof block);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.append(block, static_cast<size_t>(got));
+  }
+  return ReadHandedLabels(text, labels);
+}
+
+// One line per label: whether the queue shows it as the driver has it.
+Status List(CupsQueue& queue, const std::vector<HandedLabel>& labels) {
+  std::string ppd;
+  Status status = queue.FetchPpd(ppd);
+  // A queue without a PPD has no page size at all.
+  if (status.code() == kNoPpd) ppd.clear();
+  else if (!status.ok()) return status;
+  for (const HandedLabel& label : labels) {
+    std::puts(!ppd.empty() && QueueShows(ppd, label) ? "yes" : "no");
+  }
+  return Status::Ok();
+}
+
+// Makes the queue's custom page sizes exactly the labels, in one change of
+// its PPD, and says what changed, a line each.
+Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels) {
+  SyncChanges changes;
+  PpdChange change;
+  change.apply = [&](std::string& ppd) {
+    changes = PlanSync(ppd, labels);
+    if (changes.empty()) return false;
+    ApplySync(ppd, changes);
+    return true;
+  };
+  change.holds = [&](const std::string& ppd) { return PlanSync(ppd, labels).empty(); };
+  Status status = ChangeQueuePpd(queue, change);
+  if (!status.ok()) return status;
+  const char* name = queue.name().c_str();
+  for (const HandedLabel& label : changes.added) {
+    std::printf("Added '%s' (%s) to queue %s\n", Printable(label.name).c_str(), label.id.c_str(),
+                name);
+  }
+  for (const HandedLabel& label : changes.corrected) {
+    std::printf("Corrected '%s' (%s) in queue %s\n", Printable(label.name).c_str(),
+                label.id.c_str(), name);
+  }
+  for (const std::string& keyword : changes.removed) {
+    std::printf("Removed %s from queue %s\n", keyword.c_str(), name);
+  }
+  if (changes.removed.empty()) return Status::Ok();
+  return queue.ClearDefaultsNaming(changes.removed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,22 +164,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "nvsizetoolcups: expected -P printer -d label -show 1, or -P printer -n label -w "
                  "width -h length -l left -t top -r right -b bottom -g gap -S type -m mark -o "
-                 "offset -specid id -show 1\n");
+                 "offset -specid id -show 1, or -P printer -list|-sync with labels on standard "
+                 "input\n");
     return 2;
   }
-  if (!request.adding && NothingToRemove()) return 0;
+  std::vector<HandedLabel> labels;
+  const bool listing = request.mode == SpoolerRequest::kList;
+  if ((listing || request.mode == SpoolerRequest::kSync) && !ReadInputLabels(labels)) {
+    return Fail(request, "the labels on standard input do not read");
+  }
+  if (request.mode == SpoolerRequest::kRemove && NothingToRemove()) return 0;
   CupsQueue queue(request.queue);
   Status status = queue.Open();
   // A removal runs before every addition: a queue that CUPS does not know
   // holds no label to remove.
-  if (status.code() == kUnknownQueue && !request.adding) return 0;
+  if (status.code() == kUnknownQueue && request.mode == SpoolerRequest::kRemove) return 0;
   if (!status.ok()) return Fail(request, status.text());
+  if (listing) {
+    status = List(queue, labels);
+    return status.ok() ? 0 : Fail(request, status.text());
+  }
 
   // From the first fetch to the last hand-back, no other run of the kit
   // changes this queue.
   QueueLock lock;
   status = lock.Acquire(queue.server(), queue.name());
   if (!status.ok()) return Fail(request, status.text());
-  status = request.adding ? Add(queue, request) : Remove(queue, request);
+  switch (request.mode) {
+    case SpoolerRequest::kAdd: status = Add(queue, request); break;
+    case SpoolerRequest::kRemove: status = Remove(queue, request); break;
+    default: status = Sync(queue, labels); break;
+  }
   return status.ok() ? 0 : Fail(request, status.text());
 }

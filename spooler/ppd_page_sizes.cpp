@@ -1,6 +1,7 @@
 #include "ppd_page_sizes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -165,7 +166,57 @@ size_t InsertionLimit(const std::vector<PpdStatement>& statements, size_t line_c
   return !statements.empty() && statements.back().unclosed ? statements.back().first : line_count;
 }
 
+// The figures of an entry line's quoted value.
+std::vector<double> QuotedFigures(const std::string& line) {
+  std::vector<double> figures;
+  const size_t open = line.find('"');
+  if (open == std::string::npos) return figures;
+  std::istringstream words(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+  double figure;
+  while (words >> figure) figures.push_back(figure);
+  return figures;
+}
+
+// The same entry but for figures that differ by up to slack.
+bool SameEntry(const std::string& shown, const std::string& expected, double slack) {
+  const size_t head = expected.find('"');
+  if (shown.compare(0, head + 1, expected, 0, head + 1) != 0) return false;
+  const std::vector<double> a = QuotedFigures(shown);
+  const std::vector<double> b = QuotedFigures(expected);
+  if (a.size() != b.size() || a.empty()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!(std::abs(a[i] - b[i]) <= slack)) return false;
+  }
+  return shown.back() == '"' && shown.find('"', head + 1) == shown.size() - 1;
+}
+
 }  // namespace
+
+bool ShowsLabelPageSize(const std::string& ppd, const LabelPageSize& label, double slack) {
+  const std::vector<std::string> lines = SplitLines(ppd);
+  const std::vector<PpdStatement> statements = ReadStatements(lines);
+  const LabelLines expected = LinesOf(statements, label);
+  for (const auto& [main, line] : expected.entries) {
+    bool shown = false;
+    for (const PpdStatement& s : statements) {
+      if (s.main != main || s.option != label.keyword) continue;
+      const std::string& text = lines[s.first];
+      const std::string first = text.substr(0, text.find_last_not_of("\r\n") + 1);
+      shown = main == "ImageableArea" ? SameEntry(first, line, slack) : first == line;
+      break;
+    }
+    if (!shown) return false;
+  }
+  return true;
+}
+
+std::set<std::string> LabelKeywords(const std::string& ppd) {
+  std::set<std::string> keywords;
+  for (const PpdStatement& s : ReadStatements(SplitLines(ppd))) {
+    if (IsSizeKeyword(s.main) && IsLabelIdentifier(s.option)) keywords.insert(s.option);
+  }
+  return keywords;
+}
 
 std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
   std::vector<std::string> lines = WithoutLabels(SplitLines(ppd), {label.keyword});

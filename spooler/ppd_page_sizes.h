@@ -32,6 +32,16 @@ std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label)
 // Whether the PPD holds every line that AddLabelPageSize gives the label.
 bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label);
 
+// Whether the PPD shows the label as AddLabelPageSize writes it (its
+// constraint lines aside), but for the figures of its *ImageableArea, which
+// may differ from the label's by up to slack points: figures worked out
+// again from the driver's files agree with those only to their rounding.
+bool ShowsLabelPageSize(const std::string& ppd, const LabelPageSize& label, double slack);
+
+// The keywords of every page size entry of the identifier's shape: the
+// custom labels the PPD has.
+std::set<std::string> LabelKeywords(const std::string& ppd);
+
 // The keywords of the custom labels shown under name (keyword of the
 // identifier's shape, translation text equal to the name as the PPD's
 // encoding writes it); the PPD's own sizes are never among them. None for a

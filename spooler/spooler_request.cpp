@@ -51,7 +51,15 @@ bool Matches(int argc, char** argv, const Slot (&slots)[N]) {
 
 bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request) {
   if (argc <= 0) return false;
+  if (argc == 4 && std::strcmp(argv[1], "-P") == 0 && *argv[2] != '\0' &&
+      (std::strcmp(argv[3], "-list") == 0 || std::strcmp(argv[3], "-sync") == 0)) {
+    request.mode = std::strcmp(argv[3], "-list") == 0 ? SpoolerRequest::kList
+                                                      : SpoolerRequest::kSync;
+    request.queue = argv[2];
+    return true;
+  }
   if (Matches(argc, argv, kRemoval)) {
+    request.mode = SpoolerRequest::kRemove;
     request.adding = false;
     request.queue = argv[2];
     request.name = argv[4];
@@ -61,6 +69,7 @@ bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request) {
   // A longer name would not fit a PPD's translation string once written
   // as hexadecimal; the paper size tool never passes one.
   if (std::strlen(argv[4]) > static_cast<size_t>(kTapeTextMax)) return false;
+  request.mode = SpoolerRequest::kAdd;
   request.adding = true;
   request.queue = argv[2];
   request.name = argv[4];

@@ -1,7 +1,10 @@
 // What the paper size tool asks of its spooler-side program nvsizetoolcups:
-// the removal list "-P queue -d name -show 1" or the 28-argument addition
+// the removal list "-P queue -d name -show 1", the 28-argument addition
 // list "-P queue -n name -w width -h length -l left -t top -r right
-// -b bottom -g gap -S type -m mark -o offset -specid id -show 1".
+// -b bottom -g gap -S type -m mark -o offset -specid id -show 1", or, with
+// the driver's labels on standard input (driver_label_lines.h), "-P queue
+// -list" (is each in the queue?) or "-P queue -sync" (make the queue's
+// custom page sizes exactly these).
 #ifndef SPOOLER_REQUEST_H
 #define SPOOLER_REQUEST_H
 
@@ -10,6 +13,8 @@
 #include "label_geometry.h"
 
 struct SpoolerRequest {
+  enum Mode { kRemove, kAdd, kList, kSync };
+  Mode mode = kRemove;
   bool adding = false;
   std::string queue;
   std::string name;
@@ -17,7 +22,7 @@ struct SpoolerRequest {
   LabelGeometry geometry{};  // addition only: the dimensions as the list gives them
 };
 
-// Reads an argument list of exactly one of the two forms, every value
+// Reads an argument list of exactly one of the forms, every value
 // checked (integers, decimals, the identifier's shape, "1" after -show, a
 // name of at most 32 bytes to add).
 bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request);

@@ -224,6 +224,13 @@ for name in nvsizetoollpr_kl6182x nvsizetoollpr_kl6012; do
 done
 
 export NV_TAVRIX_ROOT=$tmp/root
+# Stand-ins for lpstat: one that knows three queues, one whose server does
+# not answer.
+mkdir -p "$tmp/lpstat-bin" "$tmp/down-bin"
+printf '#!/bin/sh\n[ "$1" = -e ] && printf "labels\\nlabel printer 2\\nshop\\n"\n' >"$tmp/lpstat-bin/lpstat"
+printf '#!/bin/sh\necho "lpstat: No destinations added." >&2\nexit 1\n' >"$tmp/down-bin/lpstat"
+chmod +x "$tmp/lpstat-bin/lpstat" "$tmp/down-bin/lpstat"
+PATH=$tmp/lpstat-bin:$PATH
 C=nvlabelconf_kl6112a
 S=nvsizetoollpr_kl6112a
 all_conf_options='-copy|-cutlabel|-cutend|-trimtape|-compress|-vladst|-brit|-cont|-half|-mirro|-rotate|-peeler|-quality|-reso|-feed|-media|-collate|-headwidth|-rcfile'
@@ -235,8 +242,12 @@ check "first word: options by prefix" '-P|--help|--version' "$C -"
 check "first word: long options by prefix" '--version' "$C --v"
 check "first word: nothing else matches" '' "$C -c"
 after='-P q' check "first word before other arguments: no --help" '-P' "$C -"
-check "queue name position" '' "$C -P "
-check "option position" "$all_conf_options" "$C -P q "
+check "queue name position: the print queues" 'labels|label printer 2|shop' "$C -P "
+check "queue name prefix" 'labels|label printer 2' "$C -P lab"
+check "queue name only after -P" '' "$C -x "
+PATH=$tmp/down-bin:$PATH check "queue name position, server down: nothing, quietly" '' "$C -P "
+check "option position" "$all_conf_options|--show" "$C -P q "
+after='-copy 2' check "--show only alone" "$all_conf_options" "$C -P q "
 check "option prefix" '-copy|-cutlabel|-cutend|-compress|-cont|-collate' "$C -P q -c"
 check "later option position" "$all_conf_options" "$C -P q -copy 2 "
 check "numeric option has no values" '' "$C -P q -copy "
@@ -279,7 +290,10 @@ check "model chosen by its code, as the tools do" 'ERROR|DITHER' "nvlabelconf_61
 all_size_options='-P|-n|-d|-w|-h|-g|-t|-b|-l|-r|-e|-st|-sd|-S|-m|-o'
 check "sizetool first word" "$all_size_options|--help|--version" "$S "
 after='-P q' check "sizetool first word before other arguments" "$all_size_options" "$S "
-check "sizetool: --help only as the first word" '' "$S -P q --"
+check "sizetool: --list and --sync alone after the queue" '--list|--sync' "$S -P q --"
+after='-n x' check "sizetool: --list and --sync only alone" '' "$S -P q --"
+check "sizetool: queue names after -P" 'labels|label printer 2|shop' "$S -P "
+check "sizetool: queue names after -P later on" 'shop' "$S -n x -P s"
 check "sizetool option prefix" '-st|-sd' "$S -P q -s" "$S" -P q -s
 check "sizetool -S values" '0|1|2' "$S -P q -n x -S "
 check "sizetool -w has no values" '' "$S -P q -w "

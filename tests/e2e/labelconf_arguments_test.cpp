@@ -88,8 +88,8 @@ TEST_F(LabelConfArgumentsTest, HelpAndVersionAreAnsweredOnlyAsTheOnlyArgument) {
       {{"-help"}, 2, "Error: invalid option !!\n"},
       {{"--Help"}, 2, "Error: invalid option !!\n"},
       {{"--version", "x"}, 2, "Error: --version x :invalid option !!\n"},
-      {{"-P", "--help"}, 1, OpenError(FuncFile())},
-      {{"-P", "q", "--help", "1"}, 1, OpenError(FuncFile())},
+      {{"-P", "--help"}, 1, MissingFuncErrors()},
+      {{"-P", "q", "--help", "1"}, 1, MissingFuncErrors()},
   };
   for (const OrdinaryCase& c : cases) {
     SCOPED_TRACE(c.args[0] + " with " + std::to_string(c.args.size()) + " arguments");
@@ -221,7 +221,7 @@ TEST_F(LabelConfArgumentsTest, IncompletePairIsRefusedAfterBothFilesAreRead) {
     RunResult noFunc = Run(args);
     EXPECT_EQ(noFunc.status, 1);
     EXPECT_EQ(noFunc.out, "");
-    EXPECT_EQ(noFunc.err, OpenError(FuncFile()));
+    EXPECT_EQ(noFunc.err, MissingFuncErrors());
   }
 }
 
@@ -231,15 +231,17 @@ TEST_F(LabelConfArgumentsTest, MissingFunctionFileEndsEvenTheListing) {
   RunResult result = Run({"-P", "queue1"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "Error: " + tree.Root() + "/kl6112a/inf/nvkl6112afunc :cannot open file !!\n");
+  // First a line saying why, then the documented message.
+  EXPECT_EQ(result.err, "nvlabelconf_kl6112a: the driver's data for kl6112a is not installed under " +
+                            tree.Root() + "\nError: " + tree.Root() +
+                            "/kl6112a/inf/nvkl6112afunc :cannot open file !!\n");
 
   // No model directory at all.
   tree.Write("other/keep", "");
   model = "mp8054";
   RunResult noDir = Run({"-P", "queue1", "-copy", "1"});
   EXPECT_EQ(noDir.status, 1);
-  EXPECT_EQ(noDir.err, "Error: " + tree.Root() + "/mp8054/inf/nvmp8054func :cannot open file !!\n");
+  EXPECT_EQ(noDir.err, MissingFuncErrors());
   EXPECT_FALSE(tree.Exists("mp8054"));
 }
 

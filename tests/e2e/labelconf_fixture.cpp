@@ -24,6 +24,11 @@ std::string LabelConfTest::OpenError(const std::string& relative) const {
   return "Error: " + tree.Path(relative) + " :cannot open file !!\n";
 }
 
+std::string LabelConfTest::MissingFuncErrors() const {
+  return "nvlabelconf_" + model + ": the driver's data for " + model +
+         " is not installed under " + tree.Root() + "\n" + OpenError(FuncFile());
+}
+
 void LabelConfTest::ExpectOnlyModelFiles() const {
   EXPECT_EQ(tree.List(InfDir()), (std::vector<std::string>{FuncName(), RcName()}));
 }

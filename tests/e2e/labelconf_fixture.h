@@ -44,6 +44,9 @@ class LabelConfTest : public ::testing::Test {
   // The message an option pair refused with this code prints.
   static std::string PairError(int code, const std::string& option, const std::string& value);
   std::string OpenError(const std::string& relative) const;
+  // What a run prints when the model's function file (or its inf/) is not
+  // there: that the driver's data is not installed, then the open error.
+  std::string MissingFuncErrors() const;
 
   // After any run the model's directory holds just the two files: no
   // backup and no temporary copy is left behind.

@@ -2,6 +2,12 @@
 // choice of file with -rcfile.
 #include "labelconf_fixture.h"
 
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 class LabelConfSettingsTest : public LabelConfTest {
@@ -264,6 +270,68 @@ TEST_F(LabelConfSettingsTest, RcfilePathOfAtMost1020CharactersIsTaken) {
   const std::string dir = longest.substr(0, longest.rfind('/'));
   EXPECT_EQ(tree.List(dir), (std::vector<std::string>{longest.substr(dir.size() + 1),
                                                       tooLong.substr(dir.size() + 1)}));
+}
+
+}  // namespace
+
+namespace {
+
+// --show prints what is stored as the options that set it, one per line in
+// the table's order; fed back as a command line, it writes the same file.
+TEST_F(LabelConfSettingsTest, ShowPrintsTheStoredSettingsAsTheCommandLineThatSetsThem) {
+  WriteStandardFiles();
+  ASSERT_EQ(Run({"-P", "q", "-copy", "7", "-cutend", "ON", "-brit", "-3", "-half", "DITHER",
+                 "-feed", "4", "-media", "Ship Tag", "-headwidth", "2"})
+                .status,
+            0);
+  const std::string saved = tree.Read(RcFile());
+
+  RunResult shown = Run({"-P", "q", "--show"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.err, "");
+  std::vector<std::string> options;
+  std::vector<std::string> args = {"-P", "q"};
+  std::istringstream lines(shown.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t blank = line.find(' ');
+    ASSERT_NE(blank, std::string::npos) << line;
+    options.push_back(line.substr(0, blank));
+    args.push_back(line.substr(0, blank));
+    args.push_back(line.substr(blank + 1));
+  }
+  EXPECT_EQ(options, (std::vector<std::string>{
+                         "-copy", "-cutlabel", "-cutend", "-trimtape", "-compress", "-vladst",
+                         "-brit", "-cont", "-half", "-mirro", "-rotate", "-peeler", "-quality",
+                         "-reso", "-feed", "-media", "-collate", "-headwidth"}));
+  for (const char* line : {"-copy 7\n", "-cutend ON\n", "-brit -3\n", "-half DITHER\n",
+                           "-reso 203\n", "-feed 4\n", "-media Ship Tag\n", "-headwidth 2\n"}) {
+    EXPECT_NE(shown.out.find(line), std::string::npos) << line;
+  }
+  // Reading changes nothing.
+  EXPECT_EQ(tree.Read(RcFile()), saved);
+
+  WriteRc(CanonicalRc());
+  RunResult fedBack = Run(args);
+  EXPECT_EQ(fedBack.status, 0) << fedBack.err;
+  EXPECT_EQ(tree.Read(RcFile()), saved);
+  ExpectOnlyModelFiles();
+}
+
+// --show reads the files as a listing does, and fails as it does.
+TEST_F(LabelConfSettingsTest, ShowFailsAsTheListingDoesWhenAFileIsMissing) {
+  WriteStandardFiles();
+  ASSERT_EQ(unlink(tree.Path(RcFile()).c_str()), 0);
+  RunResult noRc = Run({"-P", "q", "--show"});
+  EXPECT_EQ(noRc.status, 1);
+  EXPECT_EQ(noRc.out, "");
+  EXPECT_EQ(noRc.err, OpenError(RcFile()));
+  ASSERT_EQ(unlink(tree.Path(FuncFile()).c_str()), 0);
+  RunResult noFunc = Run({"-P", "q", "--show"});
+  EXPECT_EQ(noFunc.status, 1);
+  EXPECT_EQ(noFunc.err, MissingFuncErrors());
+  // Anywhere else on the line it is no word of its own.
+  WriteStandardFiles();
+  EXPECT_EQ(Run({"-P", "q", "--show", "1"}).err, PairError(2, "--show", "1"));
 }
 
 }  // namespace

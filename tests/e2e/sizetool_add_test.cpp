@@ -218,9 +218,11 @@ TEST_F(SizeAddTest, EveryAdditionWritesItsEntryOnce) {
 // cannot be read ends the addition there with status 255 and a line that
 // names it. Those before it hold the label, it and those after it are
 // untouched, and the media record written for the new label goes again.
+// (A missing function file means the driver is not installed: see below.)
 TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
   for (size_t broken = 0; broken < 4; ++broken) {
     for (bool directory : {false, true}) {
+      if (broken == 0 && !directory) continue;
       ResetStandardFiles();
       const std::vector<std::string> order = {FuncFile(), PaperInfFile(), ImagingFile(),
                                               DimensionFile()};
@@ -262,6 +264,37 @@ TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
         EXPECT_FALSE(tree.Exists(order[broken]));
         EXPECT_EQ(tree.List(InfDir()).size(), 5u);
       }
+    }
+  }
+}
+
+// Without the model's inf/ directory or its function file the driver is not
+// installed for the model: one line says so, before anything is done (no
+// call of the spooler side, no file written). An addition fails with 255,
+// a removal finds no label (1).
+TEST_F(SizeAddTest, MissingDriverDataIsSaidInOneLineBeforeAnythingIsDone) {
+  for (bool wholeDirectory : {false, true}) {
+    ResetStandardFiles();
+    SCOPED_TRACE(wholeDirectory ? "no inf/" : "no function file");
+    if (wholeDirectory) {
+      ASSERT_EQ(rename(tree.Path(InfDir()).c_str(), tree.Path(model + "/inf.away").c_str()), 0);
+    } else {
+      unlink(tree.Path(FuncFile()).c_str());
+    }
+    const std::string why =
+        "the driver's data for kl6112a is not installed under " + tree.Root();
+    RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
+    EXPECT_EQ(added.status, 255);
+    EXPECT_EQ(added.out, "");
+    EXPECT_EQ(added.err, FailureLine(true, "Tag", why));
+    RunResult removed = Run({"-P", "q", "-d", "Tag"});
+    EXPECT_EQ(removed.status, 1);
+    EXPECT_EQ(removed.out, "");
+    EXPECT_EQ(removed.err, FailureLine(false, "Tag", why));
+    EXPECT_TRUE(SiblingCalls().empty());
+    EXPECT_FALSE(tree.Exists(TapeFile("Tag")));
+    if (wholeDirectory) {
+      ASSERT_EQ(rename(tree.Path(model + "/inf.away").c_str(), tree.Path(InfDir()).c_str()), 0);
     }
   }
 }

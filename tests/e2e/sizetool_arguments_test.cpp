@@ -40,21 +40,34 @@ TEST_F(SizeArgumentsTest, ProgramNameWithoutModelCodeIsInvalidWhenPairsAreComple
   ExpectNothingDone(before);
 }
 
-// With an even count the model is never looked for, whatever the name: the
-// word without its value is named, and the usage has no model.
-TEST_F(SizeArgumentsTest, IncompletePairIsAUsageErrorWithoutModel) {
+// A word without its value is named; the usage shows the model, or the
+// program's own name when its name has none.
+TEST_F(SizeArgumentsTest, IncompletePairIsAUsageError) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
-  for (const std::string& program : {Program(), std::string("nvsizetoollpr_foo")}) {
-    for (const Args& args : {Args{"-P"}, Args{"-P", "q", "-d"}, Args{"-P", "q", "-d", "Other", "-w"},
-                             Args{"-P", "q", "--help"}, Args{"-P", "q", "two\nlines"}}) {
-      SCOPED_TRACE(program + " with " + std::to_string(args.size()) + " arguments");
-      std::string last = args.back();
-      if (last == "two\nlines") last = "two\\nlines";
-      ExpectUsageError(RunAs(program, args), "", "", "Missing value after '" + last + "'");
-    }
+  for (const Args& args : {Args{"-P"}, Args{"-h"}, Args{"-P", "q", "-d"},
+                           Args{"-P", "q", "-d", "Other", "-w"}, Args{"-P", "q", "--help"},
+                           Args{"-P", "q", "two\nlines"}}) {
+    SCOPED_TRACE(std::to_string(args.size()) + " arguments");
+    std::string last = args.back();
+    if (last == "two\nlines") last = "two\\nlines";
+    const std::string problem = "Missing value after '" + last + "'";
+    ExpectUsageError(Run(args), model, "KL6112A", problem);
+    ExpectUsageError(RunAs("/usr/bin/nvsizetoollpr_foo", args), "", "", problem,
+                     "nvsizetoollpr_foo");
   }
   ExpectNothingDone(before);
+}
+
+// The usage text comes first and the error line last, so that on a small
+// terminal the error is what stays on the screen.
+TEST_F(SizeArgumentsTest, AUsageErrorEndsWithItsLine) {
+  const RunResult merged = RunProgram(
+      "/bin/bash", {"bash", "-c", "exec -a nvsizetoollpr_kl6112a \"$0\" -P q -x 1 2>&1",
+                    NVSIZETOOLLPR_PATH});
+  EXPECT_EQ(merged.status, 2);
+  EXPECT_TRUE(merged.out.ends_with("===========================\nUnknown option '-x'\n"))
+      << merged.out;
 }
 
 // Alone on the command line, --help and --version answer whatever the
@@ -63,7 +76,7 @@ TEST_F(SizeArgumentsTest, HelpAndVersionStandAlone) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
   ExpectUsage(Run({"--help"}), model, "KL6112A");
-  ExpectUsage(RunAs("nvsizetoollpr_foo", {"--help"}), "", "");
+  ExpectUsage(RunAs("nvsizetoollpr_foo", {"--help"}), "", "", "nvsizetoollpr_foo");
   for (const std::string& program : {Program(), std::string("nvsizetoollpr_foo")}) {
     RunResult version = RunAs(program, {"--version"});
     EXPECT_EQ(version.status, 0);

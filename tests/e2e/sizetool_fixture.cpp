@@ -162,26 +162,27 @@ RunResult SizeToolTest::RunThroughShell(const std::string& setup,
 }
 
 void SizeToolTest::ExpectUsageText(const std::string& out, const std::string& model,
-                                   const std::string& display) {
+                                   const std::string& display, const std::string& command) {
   const std::string& head = kSizeToolUsageHead;
   ASSERT_EQ(out.substr(0, head.size()), head) << out;
   size_t notice = out.find('\n', head.size());
   ASSERT_NE(notice, std::string::npos);
-  EXPECT_EQ(out.substr(notice + 1), SizeToolUsageRest(model, display));
+  EXPECT_EQ(out.substr(notice + 1), SizeToolUsageRest(model, display, command));
 }
 
 void SizeToolTest::ExpectUsage(const RunResult& result, const std::string& model,
-                               const std::string& display) {
+                               const std::string& display, const std::string& command) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  ExpectUsageText(result.out, model, display);
+  ExpectUsageText(result.out, model, display, command);
 }
 
 void SizeToolTest::ExpectUsageError(const RunResult& result, const std::string& model,
-                                    const std::string& display, const std::string& problem) {
+                                    const std::string& display, const std::string& problem,
+                                    const std::string& command) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, problem + "\n");
-  ExpectUsageText(result.out, model, display);
+  ExpectUsageText(result.out, model, display, command);
 }
 
 std::string SizeToolTest::FailureLine(bool adding, const std::string& label,

@@ -146,18 +146,20 @@ class SizeToolTest : public ::testing::Test {
                             const std::map<std::string, std::string>& env = {},
                             int timeoutSeconds = 30) const;
 
-  // The output is the usage text for the model.
+  // The output is the usage text for the model; without a model, with
+  // the program's own name (command) in its examples.
   static void ExpectUsageText(const std::string& out, const std::string& model,
-                              const std::string& display);
+                              const std::string& display, const std::string& command = "");
 
   // The run printed the usage text for the model, as asked, with status 0.
   static void ExpectUsage(const RunResult& result, const std::string& model,
-                          const std::string& display);
+                          const std::string& display, const std::string& command = "");
 
   // A usage error: the problem on standard error, the usage text for the
   // model on standard output, status 2.
   static void ExpectUsageError(const RunResult& result, const std::string& model,
-                               const std::string& display, const std::string& problem);
+                               const std::string& display, const std::string& problem,
+                               const std::string& command = "");
 
   // The line a failed run prints on standard error.
   static std::string FailureLine(bool adding, const std::string& label, const std::string& why);

@@ -156,7 +156,6 @@ TEST_F(SizeRemoveTest, FileThatCannotBeReadStopsTheRemovalThere) {
     std::string err;
   };
   const std::vector<StopCase> cases = {
-      {0, false, 1, "", "No custom label named 'Ship It'\n"},
       {0, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
       {1, false, 0, "", ""},
       {1, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -552,6 +554,153 @@ TEST_F(SizeSpoolerTest, RemovalsOfUnknownNamesAndQueuesSucceed) {
   EXPECT_EQ(tree.List(TapeDir()), (std::vector<std::string>{"Ship It.bin", "Tape.bin"}));
   EXPECT_EQ(cupsd->FetchPpd("labels"), original);
   ExpectNoStrayFiles();
+}
+
+}  // namespace
+
+namespace {
+
+const char kListHeader[] = "name\tidentifier\twidth\tlength\ttop\tbottom\tleft\tright\tmedia\tqueue\n";
+
+class SizeQueueTest : public SizeSpoolerTest {
+ protected:
+  // The two labels most tests work with, added to the queue "labels".
+  void AddTwo() {
+    Add({"-P", "labels", "-n", "Ship It", "-w", "62", "-h", "100", "-t", "1.5", "-b", "1.5", "-l",
+         "1.5", "-r", "1.5", "-S", "1"});
+    Add({"-P", "labels", "-n", "Tag", "-w", "30.5", "-h", "20.25", "-l", "1.25", "-S", "0"});
+  }
+
+  // --list's lines for the two and the label the standard files hold
+  // already (without a media record), the queue column as given.
+  std::string ListOf(const std::string& tag, const std::string& ship,
+                     const std::string& other) const {
+    return std::string(kListHeader) + "Tag\t" + IdOf("Tag") + "\t30.5\t20.25\t0\t0\t1.25\t0\t0\t" +
+           tag + "\n" + "Ship It\t" + IdOf("Ship It") + "\t62\t100\t1.5\t1.5\t1.5\t1.5\t1\t" +
+           ship + "\n" + "Other\tNvL053C028A1B2C\t60\t40\t3\t3\t1.5\t1.5\t-\t" + other + "\n";
+  }
+
+  // After a sync: the queue shows every label, a second sync changes
+  // nothing (no line, the PPD byte for byte as it was) and the PPD passes
+  // cupstestppd.
+  void ExpectInStep(const std::string& queue) {
+    EXPECT_EQ(RunTool({"-P", queue, "--list"}).out, ListOf("yes", "yes", "yes"));
+    const std::string before = cupsd->FetchPpd(queue);
+    RunResult again = RunTool({"-P", queue, "--sync"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(cupsd->FetchPpd(queue), before);
+    RunResult tested = TestPpd(queue);
+    EXPECT_EQ(tested.status, 0) << tested.out;
+  }
+};
+
+TEST_F(SizeQueueTest, ListShowsTheDriversLabelsAndWhetherTheQueueHasThem) {
+  AddTwo();
+  RunResult listed = RunTool({"-P", "labels", "--list"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(listed.out, ListOf("yes", "yes", "no"));
+
+  // A PPD replaced behind the tool's back has none of them.
+  MakeQueue("labels", original);
+  EXPECT_EQ(RunTool({"-P", "labels", "--list"}).out, ListOf("no", "no", "no"));
+  // A deletion takes the label off the list; an addition puts it back.
+  ASSERT_EQ(RunTool({"-P", "labels", "-d", "Tag"}).status, 0);
+  EXPECT_EQ(RunTool({"-P", "labels", "--list"}).out.find("\nTag\t"), std::string::npos);
+  Add({"-P", "labels", "-n", "Tag", "-w", "30.5", "-h", "20.25", "-l", "1.25", "-S", "0"});
+  EXPECT_EQ(RunTool({"-P", "labels", "--list"}).out, ListOf("yes", "no", "no"));
+
+  // No server to ask: "-", a line on standard error saying why, status 0.
+  RunResult alone = Run({"-P", "labels", "--list"}, {{"CUPS_SERVER", "127.0.0.1:1"}});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.out, ListOf("-", "-", "-"));
+  EXPECT_NE(alone.err.find("nvsizetoolcups: queue 'labels': cannot reach the CUPS server"),
+            std::string::npos)
+      << alone.err;
+  // No spooler side installed at all.
+  ASSERT_EQ(unlink(tree.Path(model + "/lpd/nvsizetoolcups").c_str()), 0);
+  RunResult none = RunTool({"-P", "labels", "--list"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, ListOf("-", "-", "-"));
+  EXPECT_EQ(none.err, "Cannot ask queue 'labels': cannot start " +
+                          tree.Path(model + "/lpd/nvsizetoolcups") + ": " + std::strerror(ENOENT) +
+                          "\n");
+}
+
+TEST_F(SizeQueueTest, SyncBringsEveryKindOfQueueInStep) {
+  AddTwo();
+  const std::string tag = IdOf("Tag");
+  const std::string ship = IdOf("Ship It");
+  const std::string added = "Added 'Tag' (" + tag + ") to queue @\nAdded 'Ship It' (" + ship +
+                            ") to queue @\nAdded 'Other' (NvL053C028A1B2C) to queue @\n";
+  auto in = [](std::string text, const std::string& queue) {
+    for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, queue);
+    return text;
+  };
+
+  // A queue made after the labels, for the same printer model.
+  MakeQueue("second", original);
+  RunResult fresh = RunTool({"-P", "second", "--sync"});
+  EXPECT_EQ(fresh.status, 0) << fresh.err;
+  EXPECT_EQ(fresh.out, in(added, "second"));
+  ExpectInStep("second");
+
+  // A PPD replaced by lpadmin with the original file (the labels queue had
+  // the label the standard files brought along only in the driver).
+  MakeQueue("labels", original);
+  EXPECT_EQ(RunTool({"-P", "labels", "--sync"}).out, in(added, "labels"));
+  ExpectInStep("labels");
+
+  // An entry the driver does not have, as a run killed between the queue
+  // and the driver's files leaves it; the PPD's own sizes stay.
+  const std::string orphan = "NvL064C028A0000";
+  RunResult left = RunCups({"-P", "labels", "-n", "Orphan", "-w", "76", "-h", "40", "-l", "0",
+                            "-t", "0", "-r", "0", "-b", "0", "-g", "0", "-S", "1", "-m", "0", "-o",
+                            "0", "-specid", orphan, "-show", "1"});
+  ASSERT_EQ(left.status, 0) << left.err;
+  EXPECT_EQ(RunTool({"-P", "labels", "--sync"}).out, "Removed " + orphan + " from queue labels\n");
+  for (const char* own : {"50X1", "58X1", "80X1", "102X1"}) {
+    EXPECT_FALSE(PpdLinesWith(std::string("*PageSize ") + own).empty()) << own;
+  }
+  ExpectInStep("labels");
+
+  // Wrong figures.
+  std::string ppd = cupsd->FetchPpd("labels");
+  const std::string area = "*ImageableArea " + tag + "/Tag: \"";
+  const size_t at = ppd.find(area);
+  ASSERT_NE(at, std::string::npos);
+  ppd.replace(at + area.size(), ppd.find('"', at + area.size()) - at - area.size(), "1 2 3 4");
+  MakeQueue("labels", ppd);
+  EXPECT_EQ(RunTool({"-P", "labels", "--sync"}).out,
+            "Corrected 'Tag' (" + tag + ") in queue labels\n");
+  ExpectInStep("labels");
+}
+
+// At a terminal an addition says what it made, with the keyword that
+// "lp -o media=" takes; scripts see nothing (every other test).
+TEST_F(SizeQueueTest, AnAdditionAtATerminalSaysWhatItMade) {
+  std::map<std::string, std::string> env = ServerEnv();
+  env["NV_TAVRIX_ROOT"] = tree.Root();
+  env["SHELL"] = "/bin/bash";
+  const std::string command = std::string("exec -a nvsizetoollpr_kl6112a ") + NVSIZETOOLLPR_PATH +
+                              " -P labels -n 'Ship 62mm' -w 62.5 -h 100 -l 1.5 -r 1.5 -S 1";
+  RunResult shown = RunProgram("/usr/bin/script", {"script", "-qec", command, "/dev/null"}, env);
+  EXPECT_EQ(shown.status, 0) << shown.out;
+  const std::string id = IdOf("Ship 62mm");
+  ASSERT_EQ(id.size(), 15u);
+  EXPECT_EQ(shown.out, "Added 'Ship 62mm' as " + id + " (62.5 x 100 mm) to queue labels\r\n");
+}
+
+TEST_F(SizeQueueTest, SyncFailsLikeAnAddition) {
+  AddTwo();
+  RunResult unknown = RunTool({"-P", "nosuch", "--sync"});
+  EXPECT_EQ(unknown.status, 255);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "nvsizetoolcups: queue 'nosuch': the CUPS server " + cupsd->Server() +
+                             " has no such queue\nCannot sync queue 'nosuch': " +
+                             tree.Path(model + "/lpd/nvsizetoolcups") + " ended with status 1\n");
 }
 
 }  // namespace

@@ -46,8 +46,18 @@ for model in $sizetool_models; do
   check "nvsizetoollpr_$model" has " \./usr/bin/nvsizetoollpr_$model -> nvsizetoollpr$"
   check "nvsizetoollpr_$model(1)" \
     has " \./usr/share/man/man1/nvsizetoollpr_$model\.1\.gz -> nvsizetoollpr\.1\.gz$"
-  check "$model sibling" has " \.$root/$model/lpd/nvsizetoolcups$"
+  check "$model sibling" has " \.$root/$model/lpd/nvsizetoolcups -> /usr/lib/nvlabelkit/nvsizetoolcups$"
 done
+check "one spooler-side program" has ' \./usr/lib/nvlabelkit/nvsizetoolcups$'
+check "no other copy of it" test "$(grep -v ' -> ' "$work/contents" | grep -c 'nvsizetoolcups$')" -eq 1
+describes_every_model() {
+  local description model
+  description="$(dpkg-deb -f "$deb" Description)"
+  for model in $labelconf_models $sizetool_models; do
+    grep -qw -- "$model" <<<"$description" || return 1
+  done
+}
+check "the description names every model" describes_every_model
 check "completion" has ' \./usr/share/bash-completion/completions/nvlabelkit$'
 check "no model data in the package" bash -c "! grep -q '/inf' '$work/contents'"
 check "depends on the CUPS client library" \

@@ -22,8 +22,13 @@ done
 for model in $sizetool_models; do
   check "nvsizetoollpr_$model links to nvsizetoollpr" \
     test "$(readlink "$bin/nvsizetoollpr_$model")" = nvsizetoollpr
-  check "$model/lpd/nvsizetoolcups installed" test -x "$dest$root/$model/lpd/nvsizetoolcups"
+  check "$model/lpd/nvsizetoolcups links to the one spooler-side program" \
+    test "$(readlink "$dest$root/$model/lpd/nvsizetoolcups")" = /usr/lib/nvlabelkit/nvsizetoolcups
 done
+check "the spooler-side program installed once" \
+  test -f "$dest/usr/lib/nvlabelkit/nvsizetoolcups" -a -x "$dest/usr/lib/nvlabelkit/nvsizetoolcups"
+check "no other copy of it" \
+  test "$(find "$dest" -name nvsizetoolcups -type f | wc -l)" -eq 1
 per_model=$(( $(wc -w <<<"$labelconf_models") + $(wc -w <<<"$sizetool_models") ))
 check "the two programs and one name per model and tool, nothing else, in bin" \
   test "$(ls "$bin" | wc -l)" -eq $((per_model + 2))
@@ -45,7 +50,7 @@ check "completion found under a per-model command name" \
 # The installed programs at work on a copy of the sample tree.
 cp -R "$source/examples/tree" "$work/root"
 mkdir -p "$work/root/kl6112a/lpd"
-cp "$dest$root/kl6112a/lpd/nvsizetoolcups" "$work/root/kl6112a/lpd/"
+ln -s "$dest/usr/lib/nvlabelkit/nvsizetoolcups" "$work/root/kl6112a/lpd/nvsizetoolcups"
 export NV_TAVRIX_ROOT="$work/root"
 # The installed sibling keeps the queue "labels" of a private print server.
 CUPS_SERVER="$("$source/scripts/private-cupsd.sh" start "$cupsd_dir" "$source/examples/ppd/labels.ppd")"

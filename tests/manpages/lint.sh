@@ -13,8 +13,8 @@ fi
 
 # The options each tool accepts.
 labelconf_options=(-P -rcfile -copy -cutlabel -cutend -trimtape -compress -vladst -brit -cont
-  -half -mirro -rotate -peeler -quality -reso -feed -media -collate -headwidth)
-sizetool_options=(-P -n -d -w -h -g -t -b -l -r -e -st -sd -S -m -o)
+  -half -mirro -rotate -peeler -quality -reso -feed -media -collate -headwidth --show)
+sizetool_options=(-P -n -d -w -h -g -t -b -l -r -e -st -sd -S -m -o --list --sync)
 # "code  name" of each model of a tool (LABELCONF or SIZETOOL), in the
 # tool's search order, read from the model table.
 models_of() {

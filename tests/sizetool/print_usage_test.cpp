@@ -11,7 +11,7 @@ namespace {
 
 std::string UsageText(const char* model) {
   testing::internal::CaptureStdout();
-  PrintUsage(model);
+  PrintUsage("/usr/bin/nvsizetoollpr_x", model);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -35,7 +35,9 @@ TEST(PrintUsageTest, TheTextNamesTheModelAndItsDisplayName) {
     const size_t noticeEnd = text.find('\n', kSizeToolUsageHead.size());
     ASSERT_NE(noticeEnd, std::string::npos);
     EXPECT_GT(noticeEnd, kSizeToolUsageHead.size());
-    EXPECT_EQ(text.substr(noticeEnd + 1), SizeToolUsageRest(c.model, c.display));
+    // Without a model the examples show the program's own name.
+    EXPECT_EQ(text.substr(noticeEnd + 1),
+              SizeToolUsageRest(c.model, c.display, *c.model == '\0' ? "nvsizetoollpr_x" : ""));
   }
 }
 

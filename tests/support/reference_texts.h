@@ -220,14 +220,19 @@ inline const std::string kSizeToolUsageHead =
 
 // The paper size tool's usage text after its second line, for a model and
 // its display name (both empty for a program name without a known model).
-inline std::string SizeToolUsageRest(const std::string& model, const std::string& display) {
+// The usage text after its first two lines. Its examples show the command
+// nvsizetoollpr_<model>, or command when given (the program's own name,
+// for a program name without a model).
+inline std::string SizeToolUsageRest(const std::string& model, const std::string& display,
+                                     const std::string& command = "") {
+  const std::string shown = command.empty() ? "nvsizetoollpr_" + model : command;
   return " Usage: nvsizetoollpr_xxxx -P KL-xxxx Printer Name [-n add a Label Format Name (<=32 "
          "bytes) -w Media Width(unit:mm) -h Media Height(unit:mm)]/[-d delete Label Format "
          "Name]\n"
          " For example:\n"
          " 1. Add a new Label Format with \"New Label Format\" name and 30mm width and 30mm "
          "length and 3mm label gap:\n"
-         "\t\"nvsizetoollpr_" + model + " -P " + display +
+         "\t\"" + shown + " -P " + display +
          " -n Papar_Name -w 30 -h 30 -g 3.0 -b 3 -t 3 -r 1.5 -l 1.5 -e 7 -S [0/1/2] [-m 0.0 -o "
          "0.0]\" [enter]\n"
          "\tCase of S=0,1 then program not need (-m 0.0  -o 0.0).\n"
@@ -245,7 +250,7 @@ inline std::string SizeToolUsageRest(const std::string& model, const std::string
          "\t-m mark\n"
          "\t-o mark offset\n"
          " 2. Remove the Label Format with \"New Label Format\" name:\n"
-         "\t\"nvsizetoollpr_" + model + " -P " + display + " -d Papar_Name\" [enter]\n"
+         "\t\"" + shown + " -P " + display + " -d Papar_Name\" [enter]\n"
          "\n"
          "===========================\n";
 }

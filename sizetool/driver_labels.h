@@ -1,0 +1,31 @@
+// The custom labels as the driver's files hold them: the function file's
+// entries, in its order, with the geometry of the paper-dimension and
+// imaging-area lines and the media type of the media record.
+#ifndef DRIVER_LABELS_H
+#define DRIVER_LABELS_H
+
+#include <string>
+#include <vector>
+
+#include "label_geometry.h"
+#include "status.h"
+
+struct DriverLabel {
+  std::string id;
+  std::string name;
+  // Millimetres worked out from the points of the two geometry files;
+  // false when either file has no line for the label.
+  bool has_geometry = false;
+  LabelGeometry geometry{};
+  int media_type = -1;  // -S of the media record; -1 when there is none to read
+};
+
+// Reads the model's labels. A geometry file or media record that is not
+// there leaves what it would give unknown; one that cannot be read fails.
+Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels);
+
+// Millimetres with at most two decimals, trailing zeros left out: "62",
+// "30.5", "1.25".
+std::string MillimetreText(double mm);
+
+#endif

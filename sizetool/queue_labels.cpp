@@ -1,0 +1,127 @@
+#include "queue_labels.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+#include "driver_labels.h"
+#include "handed_labels.h"
+#include "install_paths.h"
+#include "sibling_tool.h"
+#include "status.h"
+
+namespace {
+
+constexpr int kStatusDone = 0;
+constexpr int kStatusFailed = 255;
+
+// The labels the spooler side can compare: those with a geometry.
+std::string HandedLines(const std::vector<DriverLabel>& labels) {
+  std::string lines;
+  for (const DriverLabel& label : labels) {
+    if (label.has_geometry) lines += HandedLabelLine({label.id, label.geometry, label.name});
+  }
+  return lines;
+}
+
+// The queue's answer for each label: "yes", "no", or "-" when it cannot be
+// told (a line on standard error then says why).
+std::vector<std::string> QueueColumn(const std::string& model, const std::string& queue,
+                                     const std::vector<DriverLabel>& labels) {
+  std::vector<std::string> column(labels.size(), "-");
+  std::string answers;
+  const Status asked =
+      RunSiblingTool(SiblingToolPath(model), {"-P", queue, "-list"}, HandedLines(labels), answers);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < answers.size();) {
+    const size_t end = answers.find('\n', start);
+    if (end == std::string::npos) break;
+    lines.push_back(answers.substr(start, end - start));
+    start = end + 1;
+  }
+  const size_t asked_for = static_cast<size_t>(
+      std::count_if(labels.begin(), labels.end(), [](const DriverLabel& l) { return l.has_geometry; }));
+  if (!asked.ok() || lines.size() != asked_for) {
+    // A program that ran and failed has said why itself.
+    if (asked.kind() != Status::Kind::kProgramExited) {
+      std::fprintf(stderr, "Cannot ask queue '%s': %s\n", Printable(queue).c_str(),
+                   asked.ok() ? "the spooler side's answer does not read"
+                              : DescribeFailure(asked).c_str());
+    }
+    return column;
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    if (labels[i].has_geometry) column[i] = lines[next++] == "yes" ? "yes" : "no";
+  }
+  return column;
+}
+
+void PrintTable(const std::vector<std::vector<std::string>>& rows) {
+  // Aligned for a reader on a terminal; tab-separated for a script.
+  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  std::vector<size_t> widths(rows.front().size(), 0);
+  for (const auto& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  }
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      if (i + 1 == row.size()) break;
+      line += terminal ? std::string(widths[i] - row[i].size() + 2, ' ') : "\t";
+    }
+    std::printf("%s\n", line.c_str());
+  }
+}
+
+}  // namespace
+
+int ListLabels(const std::string& model, const std::string& queue) {
+  std::vector<DriverLabel> labels;
+  const Status read = ReadDriverLabels(model, labels);
+  if (!read.ok()) {
+    std::fprintf(stderr, "Cannot list the labels: %s\n", DescribeFailure(read).c_str());
+    return kStatusFailed;
+  }
+  const std::vector<std::string> queued = QueueColumn(model, queue, labels);
+  std::vector<std::vector<std::string>> rows = {{"name", "identifier", "width", "length", "top",
+                                                 "bottom", "left", "right", "media", "queue"}};
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const DriverLabel& label = labels[i];
+    const LabelGeometry& g = label.geometry;
+    auto mm = [&label](double value) { return label.has_geometry ? MillimetreText(value) : "-"; };
+    rows.push_back({Printable(label.name), label.id, mm(g.width_mm), mm(g.length_mm), mm(g.top_mm),
+                    mm(g.bottom_mm), mm(g.left_mm), mm(g.right_mm),
+                    label.media_type >= 0 ? std::to_string(label.media_type) : "-", queued[i]});
+  }
+  PrintTable(rows);
+  return kStatusDone;
+}
+
+int SyncQueue(const std::string& model, const std::string& queue, ModelLock& lock) {
+  auto fail = [&queue](const std::string& why) {
+    std::fprintf(stderr, "Cannot sync queue '%s': %s\n", Printable(queue).c_str(), why.c_str());
+    return kStatusFailed;
+  };
+  Status status = lock.Acquire(ModelInfDir(model), kLockExclusive);
+  if (!status.ok()) return fail(DescribeFailure(status));
+  std::vector<DriverLabel> labels;
+  status = ReadDriverLabels(model, labels);
+  if (!status.ok()) return fail(DescribeFailure(status));
+  for (const DriverLabel& label : labels) {
+    if (!label.has_geometry) {
+      std::fprintf(stderr, "Skipped '%s' (%s): the driver's files have no geometry for it\n",
+                   Printable(label.name).c_str(), label.id.c_str());
+    }
+  }
+  // The spooler side says what it changed, a line each.
+  std::string changes;
+  status = RunSiblingTool(SiblingToolPath(model), {"-P", queue, "-sync"}, HandedLines(labels),
+                          changes);
+  std::fputs(changes.c_str(), stdout);
+  if (!status.ok()) return fail(DescribeFailure(status));
+  return kStatusDone;
+}
