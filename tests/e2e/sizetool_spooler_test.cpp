@@ -586,11 +586,13 @@ class SizeQueueTest : public SizeSpoolerTest {
   void ExpectInStep(const std::string& queue) {
     EXPECT_EQ(RunTool({"-P", queue, "--list"}).out, ListOf("yes", "yes", "yes"));
     const std::string before = cupsd->FetchPpd(queue);
+    const int changes = cupsd->QueueChangeRequests();
     RunResult again = RunTool({"-P", queue, "--sync"});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "");
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(cupsd->FetchPpd(queue), before);
+    EXPECT_EQ(cupsd->QueueChangeRequests(), changes) << "a sync with nothing to do changed the queue";
     RunResult tested = TestPpd(queue);
     EXPECT_EQ(tested.status, 0) << tested.out;
   }
@@ -642,9 +644,12 @@ TEST_F(SizeQueueTest, SyncBringsEveryKindOfQueueInStep) {
 
   // A queue made after the labels, for the same printer model.
   MakeQueue("second", original);
+  const int before = cupsd->QueueChangeRequests();
+  ASSERT_GT(before, 0) << "the server logs no queue changes";
   RunResult fresh = RunTool({"-P", "second", "--sync"});
   EXPECT_EQ(fresh.status, 0) << fresh.err;
   EXPECT_EQ(fresh.out, in(added, "second"));
+  EXPECT_EQ(cupsd->QueueChangeRequests(), before + 1) << "one change of the PPD for all labels";
   ExpectInStep("second");
 
   // A PPD replaced by lpadmin with the original file (the labels queue had
@@ -691,6 +696,39 @@ TEST_F(SizeQueueTest, AnAdditionAtATerminalSaysWhatItMade) {
   const std::string id = IdOf("Ship 62mm");
   ASSERT_EQ(id.size(), 15u);
   EXPECT_EQ(shown.out, "Added 'Ship 62mm' as " + id + " (62.5 x 100 mm) to queue labels\r\n");
+}
+
+// On a terminal --list stands in aligned columns: the same fields as the
+// tab-separated lines, each starting in the same column on every line.
+TEST_F(SizeQueueTest, ListAtATerminalStandsInColumns) {
+  AddTwo();
+  const std::vector<std::string> tabbed = Lines(RunTool({"-P", "labels", "--list"}).out);
+  std::map<std::string, std::string> env = ServerEnv();
+  env["NV_TAVRIX_ROOT"] = tree.Root();
+  env["SHELL"] = "/bin/bash";
+  const std::string command =
+      std::string("exec -a nvsizetoollpr_kl6112a ") + NVSIZETOOLLPR_PATH + " -P labels --list";
+  RunResult shown = RunProgram("/usr/bin/script", {"script", "-qec", command, "/dev/null"}, env);
+  EXPECT_EQ(shown.status, 0) << shown.out;
+  std::vector<std::string> lines = Lines(shown.out);
+  ASSERT_EQ(lines.size(), tabbed.size()) << shown.out;
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> fields = Fields(tabbed[i], '\t');
+    std::vector<size_t> at;
+    size_t from = 0;
+    for (const std::string& field : fields) {
+      from = line.find(field, from);
+      ASSERT_NE(from, std::string::npos) << line;
+      at.push_back(from);
+      from += field.size();
+    }
+    if (i == 0) starts = at;
+    EXPECT_EQ(at, starts) << line;
+    EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+  }
 }
 
 TEST_F(SizeQueueTest, SyncFailsLikeAnAddition) {

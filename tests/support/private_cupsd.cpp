@@ -92,6 +92,15 @@ bool PrivateCupsd::RunScript(const char* command, const std::string& extra, std:
   return true;
 }
 
+int PrivateCupsd::QueueChangeRequests() const {
+  std::ifstream in(dir_ + "/logs/access_log");
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("CUPS-Add-Modify-Printer") != std::string::npos) ++count;
+  }
+  return count;
+}
+
 std::string PrivateCupsd::LogTail() const {
   std::ifstream in(dir_ + "/log");
   if (!in) return "(no server log at " + dir_ + "/log)\n";

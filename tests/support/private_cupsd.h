@@ -32,6 +32,9 @@ class PrivateCupsd {
   std::string FetchPpd(const std::string& queue) const;
   // Standard output of `lpoptions -p queue -l` run against this server.
   std::string Options(const std::string& queue) const;
+  // How many requests to change a queue (CUPS-Add-Modify-Printer) the
+  // server has logged so far.
+  int QueueChangeRequests() const;
 
  private:
   // Runs the control script with the arguments; false (and error_ set)
