@@ -229,7 +229,7 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
                    missing.c_str());
       return kStatusFailed;
     }
-    return listing ? ListLabels(model, argv[2]) : SyncQueue(model, argv[2], lock);
+    return listing ? ListLabels(model, argv[2], lock) : SyncQueue(model, argv[2], lock);
   }
 
   if (argc % 2 == 0) {

@@ -79,9 +79,18 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
 
 }  // namespace
 
-int ListLabels(const std::string& model, const std::string& queue) {
+int ListLabels(const std::string& model, const std::string& queue, ModelLock& lock) {
+  // Where the directory may not be locked by this user, the files are read
+  // all the same, as the settings tool's listing does.
+  const Status locked = lock.Acquire(ModelInfDir(model), kLockShared);
+  if (!locked.ok() && locked.system_error() != EACCES) {
+    std::fprintf(stderr, "Cannot list the labels: %s\n", DescribeFailure(locked).c_str());
+    return kStatusFailed;
+  }
   std::vector<DriverLabel> labels;
   const Status read = ReadDriverLabels(model, labels);
+  // The queue may take its time to answer: no addition waits for that.
+  lock.Release();
   if (!read.ok()) {
     std::fprintf(stderr, "Cannot list the labels: %s\n", DescribeFailure(read).c_str());
     return kStatusFailed;

@@ -12,8 +12,10 @@
 // Prints a header line and one line per label, in the function file's
 // order: name, identifier, width, length, top, bottom, left and right
 // margin (mm), media type and yes/no/- for the queue. Tab-separated, or in
-// aligned columns on a terminal. Returns the exit status.
-int ListLabels(const std::string& model, const std::string& queue);
+// aligned columns on a terminal. Reads the driver's files under the model's
+// lock, shared with other readers, so that it never sees half an addition;
+// the queue is asked after. Returns the exit status.
+int ListLabels(const std::string& model, const std::string& queue, ModelLock& lock);
 
 // Brings the queue in step, holding the model's lock in lock; the
 // spooler side prints a line per change. Returns the exit status.
