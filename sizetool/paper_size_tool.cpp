@@ -99,6 +99,27 @@ std::string LengthProblem(const LabelRequest& request) {
   return std::string("the length must be at least ") + (tape ? "12 mm" : "6.4 mm");
 }
 
+// A label the checks above let through but that no printer can print on:
+// margins that leave nothing of it, or a media type that does not exist.
+// Refused with why, naming the figures; "" when it is possible.
+std::string ImpossibleGeometry(const LabelGeometry& geometry, int32_t media_type) {
+  if (geometry.left_mm + geometry.right_mm >= geometry.width_mm) {
+    return "the left and right margins (" + MillimetreText(geometry.left_mm) + " + " +
+           MillimetreText(geometry.right_mm) + " mm) leave nothing of the width (" +
+           MillimetreText(geometry.width_mm) + " mm)";
+  }
+  if (geometry.top_mm + geometry.bottom_mm >= geometry.length_mm) {
+    return "the top and bottom margins (" + MillimetreText(geometry.top_mm) + " + " +
+           MillimetreText(geometry.bottom_mm) + " mm) leave nothing of the length (" +
+           MillimetreText(geometry.length_mm) + " mm)";
+  }
+  if (media_type < 0 || media_type > 2) {
+    return "the media type " + std::to_string(media_type) +
+           " is none of 0 (continuous tape), 1 (die-cut labels) and 2 (media with marks)";
+  }
+  return "";
+}
+
 // Whether anything stands at path. When that cannot be told it is taken
 // to be there, so that nothing of an earlier label is ever removed.
 bool Exists(const std::string& path) {
@@ -135,6 +156,7 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
   if (adding) {
     std::string refused = MarginProblem(head, geometry);
     if (refused.empty()) refused = LengthProblem(request);
+    if (refused.empty()) refused = ImpossibleGeometry(geometry, request.media_type);
     if (!refused.empty()) {
       ReportFailure(command, refused);
       return kStatusRefused;

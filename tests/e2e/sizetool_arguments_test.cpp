@@ -229,7 +229,7 @@ TEST_F(SizeArgumentsTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
       {{"-P", "q", "-n", "Tag", "-w", "1", "-h", "30", "-st", "-1", "-sd", "258"},
        RemoveCall("q", "Tag")},
       {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "2", "-sd", "-128", "-e", "0",
-        "-g", "0", "-S", "5"},
+        "-g", "0", "-S", "1"},
        RemoveCall("q", "Tag")},
       // Numbers in every form of the C locale: blanks before, a sign, a
       // point with or without digits on either side.

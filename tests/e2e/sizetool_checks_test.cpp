@@ -43,7 +43,7 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
   const std::string odd = "[kl6112a]\nResolution=203\nHeadwidth=384\n";
   const std::vector<MarginCase> cases = {
       {exact, {"-w", "50", "-l", "5", "-r", "5"}, ""},
-      {exact, {"-w", "50", "-l", "25", "-r", "25"}, ""},
+      {exact, {"-w", "50", "-l", "25", "-r", "24.9"}, ""},
       {exact, {"-w", "50", "-l", "4.9", "-r", "5"}, "5.0mm-25.0mm"},
       {exact, {"-w", "50", "-l", "25.1", "-r", "5"}, "5.0mm-25.0mm"},
       {exact, {"-w", "50", "-l", "5", "-r", "4.99"}, "5.0mm-25.0mm"},
@@ -83,6 +83,45 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
   }
 }
 
+// Geometry the checks above let through but no printer can print on is
+// refused the same way: status 1, one line naming the figures, nothing
+// changed. Without a resolution (no head to check against) too.
+TEST_F(SizeChecksTest, ImpossibleGeometryIsRefusedWithNothingChanged) {
+  struct ImpossibleCase {
+    Args geometry;
+    std::string why;
+  };
+  // 40 mm: narrower than the standard head, which then checks nothing.
+  const std::vector<ImpossibleCase> cases = {
+      {{"-w", "40", "-h", "29", "-l", "30", "-r", "30"},
+       "the left and right margins (30 + 30 mm) leave nothing of the width (40 mm)"},
+      {{"-w", "40", "-h", "29", "-l", "20", "-r", "20"},
+       "the left and right margins (20 + 20 mm) leave nothing of the width (40 mm)"},
+      {{"-w", "40", "-h", "29", "-t", "20", "-b", "20"},
+       "the top and bottom margins (20 + 20 mm) leave nothing of the length (29 mm)"},
+      {{"-w", "40", "-h", "29.5", "-t", "14.75", "-b", "14.75"},
+       "the top and bottom margins (14.75 + 14.75 mm) leave nothing of the length (29.5 mm)"},
+      {{"-w", "40", "-h", "29", "-S", "3"},
+       "the media type 3 is none of 0 (continuous tape), 1 (die-cut labels) and 2 (media with "
+       "marks)"},
+  };
+  for (bool head : {true, false}) {
+    for (const ImpossibleCase& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.geometry) + (head ? "" : " without a resolution"));
+      ResetStandardFiles();
+      if (!head) tree.Write(RcFile(), "[kl6112a]\nResolution=0\n");
+      const Snapshot before = TakeData();
+      Args args = {"-P", "q", "-n", "Tag"};
+      args.insert(args.end(), c.geometry.begin(), c.geometry.end());
+      RunResult result = Run(args);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, FailureLine(true, "Tag", c.why));
+      ExpectRefusedQuietly(before);
+    }
+  }
+}
+
 // The integer length is compared: 12 mm for tape, 6.4 mm otherwise.
 TEST_F(SizeChecksTest, LabelsShorterThanTheMinimumAreRefused) {
   struct LengthCase {
@@ -98,8 +137,9 @@ TEST_F(SizeChecksTest, LabelsShorterThanTheMinimumAreRefused) {
       {{"-h", "7", "-S", "1"}, ""},
       {{"-h", "6", "-S", "2", "-m", "1", "-o", "1"}, "6.4 mm"},
       {{"-h", "7", "-S", "2", "-m", "1", "-o", "1"}, ""},
+      // A type that does not exist fails the minimum of the other types
+      // first.
       {{"-h", "6", "-S", "5"}, "6.4 mm"},
-      {{"-h", "11", "-S", "5"}, ""},
   };
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -61,12 +61,6 @@ TEST_F(SizeTapeFileTest, RecordHoldsTheGeometryInDotsForEachMediaType) {
     f.sd = 2;
     cases.push_back({{"-S", "2", "-e", "7", "-st", "-1", "-sd", "2", "-m", "2", "-o", "1"}, f});
   }
-  {  // another type: stored as 0, otherwise a die-cut label
-    TapeFields f = common;
-    f.energy = 7;
-    f.st = 2;
-    cases.push_back({{"-S", "3", "-st", "2"}, f});
-  }
   for (const TapeCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
     ResetStandardFiles();
