@@ -54,7 +54,9 @@ std::vector<std::string> QueueColumn(const std::string& model, const std::string
   }
   size_t next = 0;
   for (size_t i = 0; i < labels.size(); ++i) {
-    if (labels[i].has_geometry) column[i] = lines[next++] == "yes" ? "yes" : "no";
+    if (!labels[i].has_geometry) continue;
+    const std::string& answer = lines[next++];
+    column[i] = answer == "yes" || answer == "-" ? answer : "no";
   }
   return column;
 }

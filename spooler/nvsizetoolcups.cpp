@@ -19,6 +19,7 @@
 #include "queue_change.h"
 #include "queue_lock.h"
 #include "queue_sync.h"
+#include "server_configured.h"
 #include "handed_labels.h"
 #include "status.h"
 #include "sibling_environment.h"
@@ -174,6 +175,18 @@ int main(int argc, char** argv) {
     return Fail(request, "the labels on standard input do not read");
   }
   if (request.mode == SpoolerRequest::kRemove && NothingToRemove()) return 0;
+  // No print server at all: no queue to keep in step. A server that is
+  // configured but cannot be reached stays a failure.
+  if (!CupsServerConfigured()) {
+    std::fprintf(stderr,
+                 "nvsizetoolcups: no CUPS server is configured; queue '%s' is left alone\n",
+                 Printable(request.queue).c_str());
+    // The paper size tool shows "-" for what no queue can tell.
+    if (listing) {
+      for (size_t i = 0; i < labels.size(); ++i) std::puts("-");
+    }
+    return 0;
+  }
   CupsQueue queue(request.queue);
   Status status = queue.Open();
   // A removal runs before every addition: a queue that CUPS does not know

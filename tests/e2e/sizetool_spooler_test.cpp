@@ -742,3 +742,67 @@ TEST_F(SizeQueueTest, SyncFailsLikeAnAddition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without any print server configured there is no queue to keep in step:
+// the label is recorded, the spooler side says so in one line, status 0.
+// A server that is configured but cannot be reached stays a failure.
+class SizeNoServerTest : public SizeToolTest {
+ protected:
+  void SetUp() override {
+    for (const char* socket : {"/run/cups/cups.sock", "/var/run/cups/cups.sock"}) {
+      if (access(socket, F_OK) == 0) GTEST_SKIP() << "this machine has a local CUPS server";
+    }
+    WriteStandardFiles();
+    InstallSibling(NVSIZETOOLCUPS_PATH);
+  }
+  // No CUPS_SERVER, a home and a server root of the test's own.
+  std::map<std::string, std::string> NoServer() const {
+    return {{"CUPS_SERVER", ""}, {"HOME", tree.Path("home")},
+            {"CUPS_SERVERROOT", tree.Path("cups")}};
+  }
+};
+
+TEST_F(SizeNoServerTest, LabelsAreRecordedAndTheQueueIsLeftAlone) {
+  const std::string line = "nvsizetoolcups: no CUPS server is configured; queue 'q' is left alone\n";
+  RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, NoServer());
+  EXPECT_EQ(added.status, 0);
+  EXPECT_EQ(added.out, "");
+  EXPECT_EQ(added.err, line);
+  EXPECT_NE(tree.Read(FuncFile()).find("/Tag\n"), std::string::npos);
+  EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
+
+  RunResult listed = Run({"-P", "q", "--list"}, NoServer());
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, line);
+  const std::vector<std::string> rows = Lines(listed.out);
+  ASSERT_EQ(rows.size(), 3u) << listed.out;  // the header, Other and Tag
+  for (size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_TRUE(rows[i].ends_with("\t-")) << rows[i];
+  }
+
+  RunResult removed = Run({"-P", "q", "-d", "Tag"}, NoServer());
+  EXPECT_EQ(removed.status, 0);
+  EXPECT_EQ(removed.err, line);
+  EXPECT_EQ(tree.Read(FuncFile()).find("/Tag\n"), std::string::npos);
+}
+
+TEST_F(SizeNoServerTest, AServerNamedButDownIsAFailureWithNothingChanged) {
+  // Named in the environment, or in a client.conf.
+  std::map<std::string, std::string> env = NoServer();
+  env["CUPS_SERVER"] = "127.0.0.1:1";
+  std::map<std::string, std::string> conf = NoServer();
+  tree.Write("cups/client.conf", "# the site's server\n  ServerName 127.0.0.1:1\n");
+  for (const auto& setting : {env, conf}) {
+    const Snapshot before = TakeData();
+    RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, setting);
+    EXPECT_EQ(added.status, 255);
+    EXPECT_NE(added.err.find("cannot reach the CUPS server 127.0.0.1:1"), std::string::npos)
+        << added.err;
+    ExpectSame(before);
+    EXPECT_FALSE(tree.Exists(TapeFile("Tag")));
+  }
+}
+
+}  // namespace
