@@ -1,8 +1,13 @@
 #include "file_replace.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +18,80 @@ Status FileError(const std::string& path, int error) {
   return Status::SystemError(Status::Operation::kAccessFile, path, error);
 }
 
+// The temporaries in progress, for the signal handler: fixed slots that it
+// may read without taking a lock or allocating.
+constexpr int kSlots = 8;
+char g_temporaries[kSlots][PATH_MAX];
+volatile sig_atomic_t g_used[kSlots];
+
+void RemoveTemporariesAndDie(int signal_number) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_used[i] != 0) unlink(g_temporaries[i]);
+  }
+  // Ends the program as the signal would have.
+  std::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// Catches the signals that end a run from outside, once; a signal the
+// program ignores (as under nohup) stays ignored.
+void CatchEndingSignals() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current;
+    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = RemoveTemporariesAndDie;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Enters the path; -1 when every slot is taken (the path is then only
+// removed by Abort or a later run).
+int Enter(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  CatchEndingSignals();
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_used[i] != 0) continue;
+    std::memcpy(g_temporaries[i], path.c_str(), path.size() + 1);
+    g_used[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void Leave(int slot) {
+  if (slot >= 0) g_used[slot] = 0;
+}
+
 }  // namespace
+
+bool IsTemporaryName(const std::string& name) {
+  const size_t tag = name.rfind(kTemporaryTag);
+  if (name.empty() || name[0] != '.' || tag == std::string::npos || tag < 2) return false;
+  const size_t random = tag + sizeof kTemporaryTag - 1;
+  if (name.size() != random + 6) return false;
+  for (size_t i = random; i < name.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+int RemoveLeftoverTemporaries(const std::string& dir) {
+  DIR* entries = opendir(dir.c_str());
+  if (entries == nullptr) return 0;
+  int removed = 0;
+  while (const struct dirent* entry = readdir(entries)) {
+    if (IsTemporaryName(entry->d_name) && unlinkat(dirfd(entries), entry->d_name, 0) == 0) {
+      ++removed;
+    }
+  }
+  closedir(entries);
+  return removed;
+}
 
 Status SyncDirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -35,10 +113,23 @@ Status FileReplacement::Begin(const std::string& path) {
   Abort();
   path_ = path;
   writeError_ = 0;
-  // A unique name: a copy left behind by a killed run never stands in the way.
-  std::string pattern = path + ".XXXXXX";
+  // A unique name: a copy left behind by a killed run never stands in the
+  // way, and a later run knows it for one.
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = dir + "." + base + kTemporaryTag + "XXXXXX";
+  // The slot is taken before the file exists, so a signal never finds a
+  // file it does not know of.
+  slot_ = Enter(pattern);
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return FileError(path, errno);
+  if (fd < 0) {
+    const int error = errno;
+    Leave(slot_);
+    slot_ = -1;
+    return FileError(path, error);
+  }
+  if (slot_ >= 0) std::memcpy(g_temporaries[slot_], pattern.c_str(), pattern.size() + 1);
   tempPath_ = pattern;
   fp_ = fdopen(fd, "w");
   if (fp_ == nullptr) {
@@ -46,6 +137,8 @@ Status FileReplacement::Begin(const std::string& path) {
     close(fd);
     unlink(tempPath_.c_str());
     tempPath_.clear();
+    Leave(slot_);
+    slot_ = -1;
     return FileError(path, error);
   }
   return Status::Ok();
@@ -66,6 +159,8 @@ Status FileReplacement::Commit() {
   if (error == 0 && std::rename(tempPath_.c_str(), path_.c_str()) != 0) error = errno;
   if (error != 0) unlink(tempPath_.c_str());
   tempPath_.clear();
+  Leave(slot_);
+  slot_ = -1;
   if (error != 0) return FileError(path_, error);
   // Until its directory is synced, a crash could take the new name back.
   Status synced = SyncDirectoryOf(path_);
@@ -88,5 +183,7 @@ void FileReplacement::Abort() {
   if (!tempPath_.empty()) {
     unlink(tempPath_.c_str());
     tempPath_.clear();
+    Leave(slot_);
+    slot_ = -1;
   }
 }

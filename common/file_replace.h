@@ -14,6 +14,20 @@
 // a rename or removal in it is on disk.
 Status SyncDirectoryOf(const std::string& path);
 
+// The temporary copies' names: ".<file name>" + kTemporaryTag + six random
+// characters, a name no one else would give a file.
+inline constexpr char kTemporaryTag[] = ".nvlabelkit-tmp-";
+
+// Whether name (without directory) is one of those temporaries.
+bool IsTemporaryName(const std::string& name);
+
+// Removes the temporaries in dir: leftovers of killed runs. Only a run that
+// holds the model's exclusive lock may call it, as then no live run owns
+// one. Removes what it can; returns how many it removed.
+int RemoveLeftoverTemporaries(const std::string& dir);
+
+// A replacement in progress is removed when the program is ended by
+// SIGINT, SIGTERM or SIGHUP; the signal then ends it as it would have.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -48,6 +62,7 @@ class FileReplacement {
   std::string tempPath_;
   FILE* fp_ = nullptr;
   int writeError_ = 0;
+  int slot_ = -1;  // where the signal handler finds the temporary's name
 };
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "apply_commands.h"
 #include "debug_tool.h"
+#include "file_replace.h"
 #include "func_file.h"
 #include "install_paths.h"
 #include "kit_version.h"
@@ -95,6 +96,9 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
       command.form == SettingsCommand::kListing || command.form == SettingsCommand::kShow;
   Status status = ReadFunctionFile(model, listing, lock, settings);
   if (!status.ok()) return status;
+  // Holding the model exclusively, no live run owns a temporary copy in its
+  // directory: those there are leftovers of killed runs.
+  if (!listing && lock.held()) RemoveLeftoverTemporaries(ModelInfDir(model));
 
   if (command.long_rcfile) return PairError(kErrInvalidOption, command.long_rcfile);
   const std::string rcPath = command.rcfile != nullptr ? command.rcfile : SettingsFilePath(model);

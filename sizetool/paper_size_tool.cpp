@@ -11,6 +11,7 @@
 #include "custom_tape_record.h"
 #include "debug_tool.h"
 #include "driver_labels.h"
+#include "file_replace.h"
 #include "head_parameters.h"
 #include "install_paths.h"
 #include "kit_version.h"
@@ -146,6 +147,12 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
   if (locked.failed()) {
     ReportFailure(command, DescribeFailure(locked));
     return kStatusFailed;
+  }
+  // Holding the model exclusively, no live run owns a temporary copy here:
+  // those there are leftovers of killed runs.
+  if (lock.held()) {
+    RemoveLeftoverTemporaries(ModelInfDir(model));
+    RemoveLeftoverTemporaries(ModelInfDir(model) + "/customtape");
   }
   HeadParameters head;
   const Status settings = ReadHeadParameters(SettingsFilePath(model), head);

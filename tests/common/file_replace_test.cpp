@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +30,8 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentsInPlaceWithMode0666) {
   FILE* fp = replacement.stream();
   // The new contents grow beside the file, which keeps its old contents.
   const std::string temp = replacement.TempPath();
-  EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp;
+  EXPECT_EQ(temp.rfind(tree.Path("dir/.data.nvlabelkit-tmp-"), 0), 0u) << temp;
+  EXPECT_TRUE(IsTemporaryName(temp.substr(temp.rfind('/') + 1))) << temp;
   EXPECT_EQ(tree.List("dir").size(), 2u);
   std::fputs("new contents\n", fp);
   EXPECT_EQ(tree.Read("dir/data"), "old contents\n");
@@ -111,6 +116,56 @@ TEST_F(FileReplacementTest, AFailedRenameRemovesTheNewContents) {
   EXPECT_EQ(committed.system_error(), EISDIR);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
   EXPECT_EQ(tree.Read("data/keep"), "kept\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A run ended by SIGINT, SIGTERM or SIGHUP in the middle of a replacement
+// takes its temporary copy with it, and still ends by that signal.
+TEST_F(FileReplacementTest, AnEndingSignalRemovesTheTemporaryCopy) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    tree.Write("dir/data", "old\n");
+    const std::string path = tree.Path("dir/data");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileReplacement replacement;
+      if (!replacement.Begin(path).ok()) _exit(2);
+      std::fputs("half written", replacement.stream());
+      std::fflush(replacement.stream());
+      raise(signal_number);
+      _exit(3);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
+    EXPECT_EQ(tree.Read("dir/data"), "old\n");
+  }
+}
+
+// Leftovers of killed runs are known by their name alone; nothing else in
+// the directory is touched.
+TEST_F(FileReplacementTest, LeftoverTemporariesAreRemovedAndNothingElse) {
+  const std::vector<std::string> leftovers = {".nvkl6112afunc.nvlabelkit-tmp-a1B2c3",
+                                              ".Box A.bin.nvlabelkit-tmp-ZZZZZZ"};
+  const std::vector<std::string> others = {
+      "nvkl6112afunc",        "nvkl6112afunc.a1B2c3",           // the old naming
+      ".nvlabelkit-tmp-a1B2c3",                                 // no file name
+      ".x.nvlabelkit-tmp-a1B2c",  ".x.nvlabelkit-tmp-a1B2c3d",  // five or seven
+      "x.nvlabelkit-tmp-a1B2c3",  ".x.nvlabelkit-tmp-a1B-c3",   // no dot, not alphanumeric
+  };
+  for (const std::string& name : leftovers) tree.Write("inf/" + name, "x");
+  for (const std::string& name : others) tree.Write("inf/" + name, "x");
+  EXPECT_EQ(RemoveLeftoverTemporaries(tree.Path("inf")), 2);
+  std::vector<std::string> kept = others;
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(tree.List("inf"), kept);
+  EXPECT_EQ(RemoveLeftoverTemporaries(tree.Path("missing")), 0);
 }
 
 }  // namespace

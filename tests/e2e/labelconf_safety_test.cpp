@@ -409,3 +409,22 @@ TEST_F(LabelConfSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy that a killed run left beside the settings file goes with the
+// next change; a listing leaves it, and files of other names stay.
+TEST_F(LabelConfSafetyTest, LeftoversOfKilledRunsGoWithTheNextChange) {
+  WriteStandardFiles();
+  const std::string leftover = InfDir() + "/." + RcName() + ".nvlabelkit-tmp-Ab12Cd";
+  const std::string mine = InfDir() + "/notes";
+  tree.Write(leftover, "half written");
+  tree.Write(mine, "kept");
+  EXPECT_EQ(Run({"-P", "q"}).status, 0);
+  EXPECT_TRUE(tree.Exists(leftover));
+  EXPECT_EQ(Run({"-P", "q", "-copy", "2"}).status, 0);
+  EXPECT_FALSE(tree.Exists(leftover));
+  EXPECT_EQ(tree.Read(mine), "kept");
+}
+
+}  // namespace

@@ -124,15 +124,21 @@ const char* KindName(Kind kind) {
   return "?";
 }
 
-bool IsTempOf(const std::string& path, const std::string& file) {
-  if (path.size() != file.size() + 7 || path.compare(0, file.size(), file) != 0 ||
-      path[file.size()] != '.') {
-    return false;
+// The file whose new copy path is ("<dir>/.<name>.nvlabelkit-tmp-XXXXXX"
+// stands for "<dir>/<name>"), or "" when it is no new copy.
+std::string TempFileOf(const std::string& path) {
+  const std::string tag = ".nvlabelkit-tmp-";
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t at = path.rfind(tag);
+  if (at == std::string::npos || at <= start + 1 || path[start] != '.' ||
+      path.size() != at + tag.size() + 6) {
+    return "";
   }
-  for (size_t i = file.size() + 1; i < path.size(); ++i) {
-    if (!std::isalnum(static_cast<unsigned char>(path[i]))) return false;
+  for (size_t i = at + tag.size(); i < path.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(path[i]))) return "";
   }
-  return true;
+  return path.substr(0, start) + path.substr(start + 1, at - start - 1);
 }
 
 std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root) {
@@ -174,10 +180,9 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
         }
         const std::string rel = relative(first);
         if (call.flags.find("O_CREAT") != std::string::npos &&
-            call.flags.find("O_EXCL") != std::string::npos && rel.size() > 7 &&
-            IsTempOf(rel, rel.substr(0, rel.size() - 7))) {
+            call.flags.find("O_EXCL") != std::string::npos && !TempFileOf(rel).empty()) {
           pc.kind = Kind::TempCreate;
-          pc.file = rel.substr(0, rel.size() - 7);
+          pc.file = TempFileOf(rel);
           temps[first] = pc.file;
           if (call.result >= 0 && !call.unfinished) openFiles[call.ResultFd()] = {true, pc.file};
         } else if (call.flags.rfind("O_RDONLY", 0) == 0 &&
@@ -596,7 +601,7 @@ int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectatio
     const std::set<std::string> leftovers = StrayFiles(sc, tree, killed);
     EXPECT_LE(leftovers.size(), 1u) << Joined(leftovers);
     for (const std::string& name : leftovers) {
-      EXPECT_TRUE(IsTempOf(name, base.stages[c.stage].file))
+      EXPECT_EQ(TempFileOf(name), base.stages[c.stage].file)
           << name << " is not a new copy of " << base.stages[c.stage].file;
     }
 
@@ -608,7 +613,10 @@ int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectatio
     EXPECT_EQ(rerun.err, end.err);
     const FileState settled = expect.afterRerun(StageReached(c), killed);
     ExpectState(Capture(sc, tree), settled);
-    EXPECT_EQ(StrayFiles(sc, tree, settled), leftovers) << "the next run left files behind";
+    // The next run, holding the model's lock, removes what the killed one
+    // left, and leaves nothing of its own.
+    EXPECT_EQ(StrayFiles(sc, tree, settled), std::set<std::string>{})
+        << "the next run left files behind, or kept the killed run's";
   }
   return points;
 }

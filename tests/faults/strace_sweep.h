@@ -109,8 +109,9 @@ struct PathCall {
   std::string file;  // the data file concerned, relative to the tree's root
 };
 
-// "<file>.XXXXXX" is a new copy of <file>.
-bool IsTempOf(const std::string& path, const std::string& file);
+// The file whose new copy path is ("<dir>/.<name>.nvlabelkit-tmp-XXXXXX"
+// is a new copy of "<dir>/<name>"); "" for any other path.
+std::string TempFileOf(const std::string& path);
 
 // The calls of the log that concern files under root, classified.
 std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root);
