@@ -39,14 +39,8 @@ Status CopyAndAdd(const std::string& path, const std::string& entry,
 
 }  // namespace
 
-Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std::string& id) {
-  NvPrint("paper_size_tool", "AddLabel");
-  struct timeval now = {0, 0};
-  // The clock only makes identifiers differ; a failed reading gives zeros.
-  if (gettimeofday(&now, nullptr) != 0) now = {0, 0};
-  id = MakeLabelId(request.label_name, request.width, request.length, now.tv_sec, now.tv_usec);
-  const std::string model = request.model_name;
-
+Status AddToQueue(const LabelRequest& request, const LabelGeometry& geometry,
+                  const std::string& id) {
   const std::vector<std::string> args = {
       "-P", request.printer_name,
       "-n", request.label_name,
@@ -62,8 +56,18 @@ Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std:
       "-o", TwoDecimals(geometry.mark_offset_mm),
       "-specid", id,
       "-show", "1"};
-  Status result = RunSiblingTool(SiblingToolPath(model), args,
-                                      {{kExactGeometryVariable, ExactGeometryText(geometry)}});
+  return RunSiblingTool(SiblingToolPath(request.model_name), args,
+                        {{kExactGeometryVariable, ExactGeometryText(geometry)}});
+}
+
+Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std::string& id) {
+  NvPrint("paper_size_tool", "AddLabel");
+  struct timeval now = {0, 0};
+  // The clock only makes identifiers differ; a failed reading gives zeros.
+  if (gettimeofday(&now, nullptr) != 0) now = {0, 0};
+  id = MakeLabelId(request.label_name, request.width, request.length, now.tv_sec, now.tv_usec);
+  const std::string model = request.model_name;
+  Status result = AddToQueue(request, geometry, id);
   if (result.failed()) return result;
 
   const std::string entry = id + "/" + request.label_name + "\n";

@@ -15,4 +15,9 @@
 // The new identifier is left in id.
 Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std::string& id);
 
+// Asks the sibling tool to give the queue the label under identifier id
+// (the step of AddLabel that reaches the queue).
+Status AddToQueue(const LabelRequest& request, const LabelGeometry& geometry,
+                  const std::string& id);
+
 #endif

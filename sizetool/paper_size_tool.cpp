@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,11 @@
 #include "debug_tool.h"
 #include "driver_labels.h"
 #include "file_replace.h"
+#include "handed_labels.h"
 #include "head_parameters.h"
+#include "label_lookup.h"
+#include "paper_records.h"
+#include "sibling_tool.h"
 #include "install_paths.h"
 #include "kit_version.h"
 #include "label_request.h"
@@ -121,6 +127,56 @@ std::string ImpossibleGeometry(const LabelGeometry& geometry, int32_t media_type
   return "";
 }
 
+// The keyword "lp -o media=" takes, for a person at a terminal; scripts see
+// the silence they always saw.
+void SayAdded(const PaperCommand& command, const std::string& id) {
+  if (isatty(STDERR_FILENO) != 1) return;
+  std::fprintf(stderr, "Added '%s' as %s (%s x %s mm) to queue %s\n",
+               Printable(command.request.label_name).c_str(), id.c_str(),
+               MillimetreText(command.geometry.width_mm).c_str(),
+               MillimetreText(command.geometry.length_mm).c_str(),
+               Printable(command.request.printer_name).c_str());
+}
+
+// The whole file at path; "" when it cannot be read.
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether text holds line (with its line feed) as one of its lines.
+bool HoldsLine(const std::string& text, const std::string& line) {
+  return text.compare(0, line.size(), line) == 0 || text.find("\n" + line) != std::string::npos;
+}
+
+// Whether the label stored as id is exactly what this addition would write:
+// its lines in the three geometry files and its media record. The
+// comparison is of what would be written, not of the command line.
+bool StoredAsWritten(const std::string& model, const std::string& id, const LabelRequest& request,
+                     const LabelGeometry& geometry, const CustomTapeRecord& record) {
+  const std::string tape = std::string(reinterpret_cast<const char*>(kCustomTapeCommandHeader),
+                                       kCommandHeaderSize) +
+                           std::string(reinterpret_cast<const char*>(record.bytes),
+                                       kCustomTapeRecordSize);
+  return HoldsLine(FileText(PaperInfoFilePath(model)), PaperInfoLine(id, request, geometry)) &&
+         HoldsLine(FileText(ImagingAreaFilePath(model)), ImagingAreaLine(id, geometry)) &&
+         HoldsLine(FileText(PaperDimensionFilePath(model)), PaperDimensionLine(id, geometry)) &&
+         FileText(CustomTapeFilePath(model, request.label_name)) == tape;
+}
+
+// Gives the queue the stored label when it lacks it (or cannot say); a
+// queue that has it is not touched, so no printing job is disturbed.
+Status QueueStoredLabel(const LabelRequest& request, const LabelGeometry& geometry,
+                        const std::string& id) {
+  std::string answer;
+  const Status asked =
+      RunSiblingTool(SiblingToolPath(request.model_name), {"-P", request.printer_name, "-list"},
+                     HandedLabelLine({id, geometry, request.label_name}), answer);
+  // "-": no server configured, and so no queue to mend.
+  if (asked.ok() && (answer == "yes\n" || answer == "-\n")) return Status::Ok();
+  return AddToQueue(request, geometry, id);
+}
+
 // Whether anything stands at path. When that cannot be told it is taken
 // to be there, so that nothing of an earlier label is ever removed.
 bool Exists(const std::string& path) {
@@ -185,6 +241,17 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
     CustomTapeRecord record = {};
     MakeCustomTape(record, geometry, request.media_type, request.energy_rank,
                    command.Gave(PaperOption::kEnergy), request.st_value, request.sd_value);
+    // The same label again: nothing to write, at most the queue to mend.
+    const LabelLookup stored = FindLabel(FunctionFilePath(model), request.label_name);
+    if (stored.found() && StoredAsWritten(model, stored.id, request, geometry, record)) {
+      const Status queued = QueueStoredLabel(request, geometry, stored.id);
+      if (queued.failed()) {
+        ReportFailure(command, DescribeFailure(queued));
+        return kStatusFailed;
+      }
+      SayAdded(command, stored.id);
+      return kStatusDone;
+    }
     tapePath = CustomTapeFilePath(model, request.label_name);
     tapeExisted = Exists(tapePath);
     const Status tape = WriteCustomTapeFile(model, request.label_name, record);
@@ -213,14 +280,7 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
     std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
     return kStatusRefused;
   }
-  // The keyword "lp -o media=" takes, for a person at a terminal; scripts
-  // see the silence they always saw.
-  if (adding && status == kStatusDone && isatty(STDERR_FILENO) == 1) {
-    std::fprintf(stderr, "Added '%s' as %s (%s x %s mm) to queue %s\n",
-                 Printable(request.label_name).c_str(), id.c_str(),
-                 MillimetreText(geometry.width_mm).c_str(),
-                 MillimetreText(geometry.length_mm).c_str(), Printable(request.printer_name).c_str());
-  }
+  if (adding && status == kStatusDone) SayAdded(command, id);
   return status;
 }
 

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -729,6 +730,53 @@ TEST_F(SizeQueueTest, ListAtATerminalStandsInColumns) {
     EXPECT_EQ(at, starts) << line;
     EXPECT_EQ(line.find('\t'), std::string::npos) << line;
   }
+}
+
+// The same addition again writes nothing and leaves the queue alone: what
+// it would write is there already. A queue that lost the label gets it back,
+// and only the queue changes.
+TEST_F(SizeQueueTest, AnIdenticalAdditionChangesNothing) {
+  AddTwo();
+  const Args tag = {"-P", "labels", "-n", "Tag", "-w", "30.5", "-h", "20.25", "-l", "1.25",
+                    "-S", "0"};
+  const std::vector<std::string> files = {FuncFile(),    PaperInfFile(),  ImagingFile(),
+                                          DimensionFile(), RcFile(),      TapeFile("Tag")};
+  auto stamps = [&] {
+    std::vector<std::pair<std::string, long>> seen;
+    for (const std::string& file : files) {
+      struct stat info;
+      EXPECT_EQ(stat(tree.Path(file).c_str(), &info), 0) << file;
+      seen.push_back({tree.Read(file), info.st_mtim.tv_sec * 1000000000L + info.st_mtim.tv_nsec});
+    }
+    return seen;
+  };
+  const auto before = stamps();
+  const std::string id = IdOf("Tag");
+  const int changes = cupsd->QueueChangeRequests();
+  RunResult again = RunTool(tag);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(stamps(), before);
+  EXPECT_EQ(IdOf("Tag"), id);
+  EXPECT_EQ(cupsd->QueueChangeRequests(), changes) << "the queue was changed";
+
+  // The PPD replaced behind the tool's back: the label goes back into the
+  // queue under its identifier, in one change, and no file changes.
+  MakeQueue("labels", original);
+  const int replaced = cupsd->QueueChangeRequests();
+  RunResult mended = RunTool(tag);
+  EXPECT_EQ(mended.status, 0) << mended.err;
+  EXPECT_EQ(mended.err, "");
+  EXPECT_EQ(stamps(), before);
+  EXPECT_EQ(cupsd->QueueChangeRequests(), replaced + 1);
+  EXPECT_EQ(RunTool({"-P", "labels", "--list"}).out, ListOf("yes", "no", "no"));
+
+  // Another margin is another label: it is written anew.
+  RunResult other = RunTool({"-P", "labels", "-n", "Tag", "-w", "30.5", "-h", "20.25", "-l",
+                             "1.5", "-S", "0"});
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_NE(tree.Read(ImagingFile()), before[2].first);
 }
 
 TEST_F(SizeQueueTest, SyncFailsLikeAnAddition) {

@@ -97,13 +97,16 @@ std::string FailureLine(const std::string& what, const TempTree& tree, const std
 // (which finds none), then the four data files in turn. A failure after the
 // media record takes it away again, as no earlier "Tag" had one.
 
-enum AddStage : size_t { kAddHeadParams, kAddTape };
+enum AddStage : size_t { kAddHeadParams, kAddLookup, kAddTape };
 
 class LabelAddFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kTape};
-    sc.stages = {{StageKind::Read, kRc},          {StageKind::Replace, kTape},
+    // The function file is read first to see whether the label is there
+    // as it would be written already.
+    sc.stages = {{StageKind::Read, kRc},          {StageKind::Read, kFunc},
+                 {StageKind::Replace, kTape},
                  {StageKind::Read, kFunc},        {StageKind::Replace, kFunc},
                  {StageKind::Replace, kPaperInf}, {StageKind::Replace, kImaging},
                  {StageKind::Replace, kDimension}};
@@ -139,6 +142,10 @@ TEST_F(LabelAddFaults, EachFailedCallStopsTheAddWithEarlierFilesWhole) {
         // read stops the run before anything is written.
         if (c.kind == Kind::DataOpen) return std::nullopt;
         return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
+      case kAddLookup:
+        // Only a way to see the same label already there is missed: the
+        // addition goes on as usual.
+        return Outcome{0, "", "", base.after};
       case kAddTape: {
         // The media record is reported and the label recorded all the same;
         // the status tells that the label is incomplete. (A failed sync of
