@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "cups_api.h"
 #include "cups_queue.h"
 #include "exact_geometry.h"
 #include "custom_tape.h"
@@ -177,7 +178,10 @@ int main(int argc, char** argv) {
   if (request.mode == SpoolerRequest::kRemove && NothingToRemove()) return 0;
   // No print server at all: no queue to keep in step. A server that is
   // configured but cannot be reached stays a failure.
-  if (!CupsServerConfigured()) {
+  std::string unloaded;
+  const CupsApi* cups = LoadCupsApi(unloaded);
+  if (cups == nullptr) return Fail(request, unloaded);
+  if (!CupsServerConfigured(*cups)) {
     std::fprintf(stderr,
                  "nvsizetoolcups: no CUPS server is configured; queue '%s' is left alone\n",
                  Printable(request.queue).c_str());

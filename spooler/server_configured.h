@@ -4,9 +4,11 @@
 #ifndef SERVER_CONFIGURED_H
 #define SERVER_CONFIGURED_H
 
-// True when CUPS_SERVER is set, a client.conf (~/.cups/client.conf, or
-// client.conf under CUPS_SERVERROOT, /etc/cups by default) names a
-// ServerName, or the local server's socket is there.
-bool CupsServerConfigured();
+struct CupsApi;
+
+// True when CUPS_SERVER is set, or libcups finds a server in the user's or
+// the system's client.conf, or the local server's socket is there. Asked of
+// libcups itself, which falls back to "localhost" when it finds none.
+bool CupsServerConfigured(const CupsApi& cups);
 
 #endif
