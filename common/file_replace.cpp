@@ -20,7 +20,7 @@ Status FileError(const std::string& path, int error) {
 
 // The temporaries in progress, for the signal handler: fixed slots that it
 // may read without taking a lock or allocating.
-constexpr int kSlots = 8;
+constexpr int kSlots = 16;
 char g_temporaries[kSlots][PATH_MAX];
 volatile sig_atomic_t g_used[kSlots];
 
@@ -65,6 +65,15 @@ int Enter(const std::string& path) {
 
 void Leave(int slot) {
   if (slot >= 0) g_used[slot] = 0;
+}
+
+// A unique name beside path: a copy left behind by a killed run never
+// stands in the way, and a later run knows it for one.
+std::string TemporaryPattern(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + base + kTemporaryTag + "XXXXXX";
 }
 
 }  // namespace
@@ -113,12 +122,7 @@ Status FileReplacement::Begin(const std::string& path) {
   Abort();
   path_ = path;
   writeError_ = 0;
-  // A unique name: a copy left behind by a killed run never stands in the
-  // way, and a later run knows it for one.
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = dir + "." + base + kTemporaryTag + "XXXXXX";
+  std::string pattern = TemporaryPattern(path);
   // The slot is taken before the file exists, so a signal never finds a
   // file it does not know of.
   slot_ = Enter(pattern);
@@ -144,7 +148,8 @@ Status FileReplacement::Begin(const std::string& path) {
   return Status::Ok();
 }
 
-Status FileReplacement::Commit() {
+Status FileReplacement::Finish() {
+  if (finished_) return Status::Ok();
   if (fp_ == nullptr) return FileError(path_, EBADF);
   FILE* fp = fp_;
   fp_ = nullptr;
@@ -156,8 +161,23 @@ Status FileReplacement::Commit() {
   if (error == 0 && fsync(fileno(fp)) != 0) error = errno;
   if (error == 0 && fchmod(fileno(fp), 0666) != 0) error = errno;
   if (std::fclose(fp) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(tempPath_.c_str(), path_.c_str()) != 0) error = errno;
-  if (error != 0) unlink(tempPath_.c_str());
+  if (error != 0) {
+    Abort();
+    return FileError(path_, error);
+  }
+  finished_ = true;
+  return Status::Ok();
+}
+
+Status FileReplacement::Commit() {
+  Status finished = Finish();
+  if (!finished.ok()) return finished;
+  finished_ = false;
+  int error = 0;
+  if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    error = errno;
+    unlink(tempPath_.c_str());
+  }
   tempPath_.clear();
   Leave(slot_);
   slot_ = -1;
@@ -176,6 +196,7 @@ void FileReplacement::Write(const char* data, size_t length) {
 }
 
 void FileReplacement::Abort() {
+  finished_ = false;
   if (fp_ != nullptr) {
     std::fclose(fp_);
     fp_ = nullptr;
@@ -186,4 +207,72 @@ void FileReplacement::Abort() {
     Leave(slot_);
     slot_ = -1;
   }
+}
+
+FileBackup::~FileBackup() { Discard(); }
+
+Status FileBackup::Keep(const std::string& path) {
+  Discard();
+  path_ = path;
+  std::string name = TemporaryPattern(path);
+  slot_ = Enter(name);
+  // mkostemp picks a name no one holds; the link then takes its place.
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    Leave(slot_);
+    slot_ = -1;
+    return FileError(path, error);
+  }
+  if (slot_ >= 0) std::memcpy(g_temporaries[slot_], name.c_str(), name.size() + 1);
+  int error = 0;
+  if (close(fd) != 0) error = errno;
+  if (error == 0 && unlink(name.c_str()) != 0) error = errno;
+  if (error == 0 && link(path.c_str(), name.c_str()) != 0) {
+    error = errno;
+    // Nothing to keep: a file that is not there comes back as not there.
+    if (error == ENOENT) {
+      Leave(slot_);
+      slot_ = -1;
+      absent_ = true;
+      return Status::Ok();
+    }
+  }
+  if (error != 0) {
+    unlink(name.c_str());
+    Leave(slot_);
+    slot_ = -1;
+    return Status::SystemError(Status::Operation::kRenameFile, path, error);
+  }
+  backupPath_ = name;
+  return Status::Ok();
+}
+
+Status FileBackup::Restore() {
+  if (absent_) {
+    absent_ = false;
+    if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
+      return Status::SystemError(Status::Operation::kRemoveFile, path_, errno);
+    }
+    return SyncDirectoryOf(path_);
+  }
+  if (backupPath_.empty()) return Status::Ok();
+  if (std::rename(backupPath_.c_str(), path_.c_str()) != 0) {
+    return Status::SystemError(Status::Operation::kRenameFile, path_, errno);
+  }
+  // Where the file was never replaced, both names were one file and the
+  // rename left the second name standing.
+  Discard();
+  return SyncDirectoryOf(path_);
+}
+
+void FileBackup::Discard() {
+  absent_ = false;
+  if (backupPath_.empty()) return;
+  // A second name that cannot be removed is a leftover the next run that
+  // holds the model's lock removes.
+  unlink(backupPath_.c_str());
+  backupPath_.clear();
+  Leave(slot_);
+  slot_ = -1;
 }

@@ -44,12 +44,17 @@ class FileReplacement {
   // first write that fails for Commit to report.
   void Write(const char* data, size_t length);
 
-  // Flushes, syncs and closes the new contents, gives them mode 0666,
-  // renames them over the file and syncs its directory. On a failure up to
-  // the rename the temporary file is
-  // removed and the file left as it was; when only the directory sync
-  // fails, the file already holds the new contents, which a crash may
-  // still take back.
+  // Flushes, syncs and closes the new contents and gives them mode 0666,
+  // without giving them the file's name yet: a change made of several
+  // steps has the new contents safe on disk before its other steps, and
+  // names them last. On a failure the temporary file is removed.
+  Status Finish();
+
+  // Finishes the new contents (when Finish was not called), renames them
+  // over the file and syncs its directory. On a failure up to the rename
+  // the temporary file is removed and the file left as it was; when only
+  // the directory sync fails, the file already holds the new contents,
+  // which a crash may still take back.
   Status Commit();
 
   // Closes and removes the temporary file.
@@ -61,8 +66,38 @@ class FileReplacement {
   std::string path_;
   std::string tempPath_;
   FILE* fp_ = nullptr;
+  bool finished_ = false;
   int writeError_ = 0;
   int slot_ = -1;  // where the signal handler finds the temporary's name
+};
+
+// The old contents of a data file, kept under a second name (a hard link
+// named like the temporaries) while a change that may have to be taken back
+// is under way: renaming it over the file brings them back whole, needing
+// no room on the disk and no rewrite that could fail halfway. Removed like
+// the temporaries when a signal ends the run.
+class FileBackup {
+ public:
+  FileBackup() = default;
+  FileBackup(const FileBackup&) = delete;
+  FileBackup& operator=(const FileBackup&) = delete;
+  ~FileBackup();  // removes the second name
+
+  // Gives the file at path its second name. A file that is not there is
+  // remembered as absent: restoring then removes what stands there.
+  Status Keep(const std::string& path);
+  // The second name, "" when the file was absent.
+  const std::string& BackupPath() const { return backupPath_; }
+  // Puts the old contents back under the file's name.
+  Status Restore();
+  // Removes the second name: the change stands.
+  void Discard();
+
+ private:
+  std::string path_;
+  std::string backupPath_;
+  bool absent_ = false;  // the file was not there: restoring removes it
+  int slot_ = -1;
 };
 
 #endif

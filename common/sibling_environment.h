@@ -11,8 +11,13 @@ inline constexpr char kExactGeometryVariable[] = "NV_LABEL_GEOMETRY";
 
 // The identifier of the label a removal is about (the argument list
 // carries the name only): a name the queue's PPD had to write with
-// replacement characters is found by it. Empty when the driver has no
-// label of that name.
+// replacement characters is found by it. Empty when there is nothing of the
+// driver's to take out of the queue: the driver has no label of that name,
+// or the addition that follows replaces it and takes it out at its end.
 inline constexpr char kLabelIdVariable[] = "NV_LABEL_ID";
+
+// With a removal, the identifier of the label that takes the removed one's
+// place: the queue's defaults that named the removed label move to it.
+inline constexpr char kSuccessorIdVariable[] = "NV_LABEL_SUCCESSOR";
 
 #endif

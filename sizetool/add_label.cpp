@@ -60,18 +60,19 @@ Status AddToQueue(const LabelRequest& request, const LabelGeometry& geometry,
                         {{kExactGeometryVariable, ExactGeometryText(geometry)}});
 }
 
-Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std::string& id) {
-  NvPrint("paper_size_tool", "AddLabel");
+std::string NewLabelId(const LabelRequest& request) {
   struct timeval now = {0, 0};
   // The clock only makes identifiers differ; a failed reading gives zeros.
   if (gettimeofday(&now, nullptr) != 0) now = {0, 0};
-  id = MakeLabelId(request.label_name, request.width, request.length, now.tv_sec, now.tv_usec);
-  const std::string model = request.model_name;
-  Status result = AddToQueue(request, geometry, id);
-  if (result.failed()) return result;
+  return MakeLabelId(request.label_name, request.width, request.length, now.tv_sec, now.tv_usec);
+}
 
+Status AddToDriverFiles(const LabelRequest& request, const LabelGeometry& geometry,
+                        const std::string& id) {
+  NvPrint("paper_size_tool", "AddLabel");
+  const std::string model = request.model_name;
   const std::string entry = id + "/" + request.label_name + "\n";
-  result = CopyAndAdd(FunctionFilePath(model), entry, "");
+  Status result = CopyAndAdd(FunctionFilePath(model), entry, "");
   if (result.failed()) return result;
   result = CopyAndAdd(PaperInfoFilePath(model), "", PaperInfoLine(id, request, geometry));
   if (result.failed()) return result;

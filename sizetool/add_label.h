@@ -1,4 +1,5 @@
-// Creates a custom label in every data file of its model.
+// The steps that create a custom label: in the queue, through the sibling
+// tool, and in every data file of its model.
 #ifndef ADD_LABEL_H
 #define ADD_LABEL_H
 
@@ -7,17 +8,19 @@
 #include "label_request.h"
 #include "status.h"
 
-// Makes a new identifier, asks the sibling tool to create the label, puts
-// its entry right after the function file's "[CustomTape]" section header
-// line and appends its paper information, imaging-area and paper-dimension
-// lines. A failure names the sibling's or the file's failure; the files
-// before that file then hold the label, it and those after it do not.
-// The new identifier is left in id.
-Status AddLabel(const LabelRequest& request, const LabelGeometry& geometry, std::string& id);
+// A new identifier for the label: its name's length, width and length, and
+// a reading of the clock.
+std::string NewLabelId(const LabelRequest& request);
 
-// Asks the sibling tool to give the queue the label under identifier id
-// (the step of AddLabel that reaches the queue).
+// Asks the sibling tool to give the queue the label under identifier id.
 Status AddToQueue(const LabelRequest& request, const LabelGeometry& geometry,
                   const std::string& id);
+
+// Puts the label's entry right after the function file's "[CustomTape]"
+// section header line and appends its paper information, imaging-area and
+// paper-dimension lines. A failure names the file; the files before it
+// then hold the label, it and those after it do not.
+Status AddToDriverFiles(const LabelRequest& request, const LabelGeometry& geometry,
+                        const std::string& id);
 
 #endif

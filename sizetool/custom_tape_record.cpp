@@ -135,14 +135,19 @@ int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int 
   return 0;
 }
 
-Status WriteCustomTapeFile(const char* model_name, const char* label_name,
-                                const CustomTapeRecord& record) {
-  std::string path = CustomTapeFilePath(model_name, label_name);
-  FileReplacement replacement;
-  Status status = replacement.Begin(path);
+Status PrepareCustomTapeFile(const char* model_name, const char* label_name,
+                             const CustomTapeRecord& record, FileReplacement& replacement) {
+  Status status = replacement.Begin(CustomTapeFilePath(model_name, label_name));
   if (!status.ok()) return status;
-  // A failed write leaves the stream's error flag set, which Commit reports.
-  std::fwrite(kCustomTapeCommandHeader, 1, kCommandHeaderSize, replacement.stream());
-  std::fwrite(record.bytes, 1, kCustomTapeRecordSize, replacement.stream());
+  replacement.Write(reinterpret_cast<const char*>(kCustomTapeCommandHeader), kCommandHeaderSize);
+  replacement.Write(reinterpret_cast<const char*>(record.bytes), kCustomTapeRecordSize);
+  return replacement.Finish();
+}
+
+Status WriteCustomTapeFile(const char* model_name, const char* label_name,
+                           const CustomTapeRecord& record) {
+  FileReplacement replacement;
+  Status status = PrepareCustomTapeFile(model_name, label_name, record, replacement);
+  if (!status.ok()) return status;
   return replacement.Commit();
 }

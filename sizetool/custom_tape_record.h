@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "label_request.h"
+#include "file_replace.h"
 #include "status.h"
 
 constexpr int kCustomTapeRecordSize = 126;
@@ -31,6 +32,11 @@ int MakeCustomTape(CustomTapeRecord& record, const LabelGeometry& geometry, int 
 // Writes the header and the record as <model>/inf/customtape/<label>.bin,
 // replacing the file whole; a failure names the path and the reason.
 Status WriteCustomTapeFile(const char* model_name, const char* label_name,
-                        const CustomTapeRecord& record);
+                           const CustomTapeRecord& record);
+
+// The same, written, synced and closed beside the file, which keeps its old
+// contents until replacement's Commit gives the new ones its name.
+Status PrepareCustomTapeFile(const char* model_name, const char* label_name,
+                             const CustomTapeRecord& record, FileReplacement& replacement);
 
 #endif

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "add_label.h"
@@ -16,6 +15,7 @@
 #include "file_replace.h"
 #include "handed_labels.h"
 #include "head_parameters.h"
+#include "label_change.h"
 #include "label_lookup.h"
 #include "paper_records.h"
 #include "sibling_tool.h"
@@ -27,7 +27,6 @@
 #include "paper_options.h"
 #include "print_usage.h"
 #include "queue_labels.h"
-#include "remove_label.h"
 #include "status.h"
 #include "standard_output.h"
 #include "text_copy.h"
@@ -177,18 +176,20 @@ Status QueueStoredLabel(const LabelRequest& request, const LabelGeometry& geomet
   return AddToQueue(request, geometry, id);
 }
 
-// Whether anything stands at path. When that cannot be told it is taken
-// to be there, so that nothing of an earlier label is ever removed.
-bool Exists(const std::string& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) == 0) return true;
-  return errno != ENOENT && errno != ENOTDIR;
+// A change that failed and could not be taken back whole: what failed on
+// the way back, and the command that brings the queue in step again.
+void ReportWayBack(const char* program, const PaperCommand& command, const Status& way_back) {
+  if (!way_back.failed()) return;
+  ReportFailure(command, "taking the change back failed too: " + DescribeFailure(way_back) +
+                             "; '" + Printable(program) + " -P " +
+                             Printable(command.request.printer_name) +
+                             " --sync' brings the queue in step");
 }
 
 // Adds or removes the label of a complete command: the driver's files and,
-// through the sibling program, the queue. Holds the model's lock in lock
-// from the first change on.
-int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
+// through the sibling program, the queue, whole or not at all. Holds the
+// model's lock in lock from the first change on.
+int ChangeLabel(const char* program, const char* model, PaperCommand& command, ModelLock& lock) {
   LabelRequest& request = command.request;
   LabelGeometry& geometry = command.geometry;
   const bool adding = command.adding();
@@ -231,57 +232,50 @@ int ChangeLabel(const char* model, PaperCommand& command, ModelLock& lock) {
   request.head_width = head.head_width;
   geometry.resolution = head.resolution;
   geometry.head_width = head.head_width;
-  // A label without its media record must not pass for a complete one; the
-  // label is still recorded, as the rest of the run does not depend on it.
-  int status = kStatusDone;
-  bool tapeWritten = false;
-  bool tapeExisted = true;
-  std::string tapePath;
-  if (adding) {
-    CustomTapeRecord record = {};
-    MakeCustomTape(record, geometry, request.media_type, request.energy_rank,
-                   command.Gave(PaperOption::kEnergy), request.st_value, request.sd_value);
-    // The same label again: nothing to write, at most the queue to mend.
-    const LabelLookup stored = FindLabel(FunctionFilePath(model), request.label_name);
-    if (stored.found() && StoredAsWritten(model, stored.id, request, geometry, record)) {
-      const Status queued = QueueStoredLabel(request, geometry, stored.id);
-      if (queued.failed()) {
-        ReportFailure(command, DescribeFailure(queued));
-        return kStatusFailed;
-      }
-      SayAdded(command, stored.id);
-      return kStatusDone;
+  if (!adding) {
+    const ChangeResult removed = DeleteLabelWhole(request);
+    if (removed.status.failed()) {
+      ReportFailure(command, DescribeFailure(removed.status));
+      ReportWayBack(program, command, removed.way_back);
+      return kStatusFailed;
     }
-    tapePath = CustomTapeFilePath(model, request.label_name);
-    tapeExisted = Exists(tapePath);
-    const Status tape = WriteCustomTapeFile(model, request.label_name, record);
-    if (tape.failed()) {
-      ReportFailure(command, DescribeFailure(tape));
-      status = kStatusFailed;
-    } else {
-      tapeWritten = true;
+    if (removed.status.not_found()) {
+      std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
+      return kStatusRefused;
     }
+    return kStatusDone;
   }
 
-  Status result = RemoveLabel(request);
-  std::string id;
-  if (adding && !result.failed()) result = AddLabel(request, geometry, id);
-  if (result.failed()) {
-    ReportFailure(command, DescribeFailure(result));
-    // The media record of a label that was not made goes again, unless it
-    // took the place of an earlier label's.
-    if (tapeWritten && !tapeExisted && unlink(tapePath.c_str()) != 0 && errno != ENOENT) {
-      ReportFailure(command, DescribeFailure(Status::SystemError(Status::Operation::kRemoveFile,
-                                                                 tapePath, errno)));
-    }
+  CustomTapeRecord record = {};
+  MakeCustomTape(record, geometry, request.media_type, request.energy_rank,
+                 command.Gave(PaperOption::kEnergy), request.st_value, request.sd_value);
+  // An earlier label of the name is replaced; one that cannot be looked up
+  // could not be replaced whole.
+  const std::string func = FunctionFilePath(model);
+  const LabelLookup stored = FindLabel(func, request.label_name);
+  if (stored.error != 0) {
+    ReportFailure(command, DescribeFailure(Status::SystemError(Status::Operation::kAccessFile,
+                                                               func, stored.error)));
     return kStatusFailed;
   }
-  if (!adding && result.not_found()) {
-    std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
-    return kStatusRefused;
+  // The same label again: nothing to write, at most the queue to mend.
+  if (stored.found() && StoredAsWritten(model, stored.id, request, geometry, record)) {
+    const Status queued = QueueStoredLabel(request, geometry, stored.id);
+    if (queued.failed()) {
+      ReportFailure(command, DescribeFailure(queued));
+      return kStatusFailed;
+    }
+    SayAdded(command, stored.id);
+    return kStatusDone;
   }
-  if (adding && status == kStatusDone) SayAdded(command, id);
-  return status;
+  const ChangeResult added = AddLabelWhole(request, geometry, record, stored);
+  if (added.status.failed()) {
+    ReportFailure(command, DescribeFailure(added.status));
+    ReportWayBack(program, command, added.way_back);
+    return kStatusFailed;
+  }
+  SayAdded(command, added.id);
+  return kStatusDone;
 }
 
 // One run, from the command line on.
@@ -345,7 +339,7 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   if (!ReadPaperCommand(argc, argv, command, problem)) return UsageError(program, model, problem);
   problem = MissingPart(command);
   if (!problem.empty()) return UsageError(program, model, problem);
-  return ChangeLabel(model, command, lock);
+  return ChangeLabel(program, model, command, lock);
 }
 
 }  // namespace

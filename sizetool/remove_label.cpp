@@ -30,17 +30,19 @@ RewriteOutcome DropLinesBeginningWith(const std::string& path, const std::string
   return RewriteFile(path, rule);
 }
 
-// The settings file at path names the label as its media size: fall back
-// to a built-in size. Blanks and tabs do not count, as for the settings
-// tool.
-RewriteOutcome ResetMediaSize(const std::string& path, const std::string& id) {
+// The settings file at path names the label as its media size: it moves to
+// the label's successor, or falls back to a built-in size. Blanks and tabs
+// do not count, as for the settings tool.
+RewriteOutcome MoveMediaSize(const std::string& path, const std::string& id,
+                             const std::string& successor) {
   const std::string named = "MediaSize=" + id;
+  const std::string moved = "MediaSize=" + (successor.empty() ? "80X1" : successor) + "\n";
   RewriteRule rule;
-  rule.line = [&named](const char* line, int length, bool whole) {
+  rule.line = [&named, &moved](const char* line, int length, bool whole) {
     LineEdit edit;
     if (whole && LineIsOnly(line, length, named)) {
       edit.action = LineEdit::kReplace;
-      edit.text = "MediaSize=80X1\n";
+      edit.text = moved;
     }
     return edit;
   };
@@ -49,21 +51,21 @@ RewriteOutcome ResetMediaSize(const std::string& path, const std::string& id) {
 
 }  // namespace
 
-Status RemoveLabel(const LabelRequest& request) {
+Status RemoveFromQueue(const LabelRequest& request, const LabelLookup& entry,
+                       const std::string& successor) {
+  std::vector<std::pair<std::string, std::string>> env;
+  if (entry.error == 0) env.push_back({kLabelIdVariable, entry.id});
+  if (!successor.empty()) env.push_back({kSuccessorIdVariable, successor});
+  return RunSiblingTool(SiblingToolPath(request.model_name),
+                        {"-P", request.printer_name, "-d", request.label_name, "-show", "1"}, env);
+}
+
+Status RemoveFromDriverFiles(const LabelRequest& request, const LabelLookup& entry,
+                             const std::string& successor) {
   NvPrint("paper_size_tool", "RemoveLabel");
   const std::string model = request.model_name;
   const std::string name = request.label_name;
   const std::string func = FunctionFilePath(model);
-  // The sibling removes the label by the identifier the driver knows it
-  // by, and knows there is none when the driver has no such label; a
-  // failure to read is reported after it ran.
-  const LabelLookup entry = FindLabel(func, name);
-  std::vector<std::pair<std::string, std::string>> env;
-  if (entry.error == 0) env.push_back({kLabelIdVariable, entry.id});
-  Status sibling = RunSiblingTool(SiblingToolPath(model),
-                                       {"-P", request.printer_name, "-d", name, "-show", "1"}, env);
-  if (sibling.failed()) return sibling;
-
   if (entry.error != 0) return FileFailure(func, entry.error);
   if (!entry.found()) return Status::NotFound();
   RewriteOutcome outcome = DropLinesBeginningWith(func, entry.id + "/");
@@ -79,7 +81,7 @@ Status RemoveLabel(const LabelRequest& request) {
   outcome = DropLinesBeginningWith(paper_info, info.id + "/");
   if (!outcome.ok()) return outcome.status;
   const std::string settings = SettingsFilePath(model);
-  outcome = ResetMediaSize(settings, info.id);
+  outcome = MoveMediaSize(settings, info.id, successor);
   if (!outcome.ok()) return outcome.status;
   for (const std::string& path : {ImagingAreaFilePath(model), PaperDimensionFilePath(model)}) {
     outcome = DropLinesBeginningWith(path, info.id + ":");

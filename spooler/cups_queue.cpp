@@ -200,7 +200,8 @@ Status CupsQueue::PutPpd(const std::string& ppd) {
   return ChangeOutcome("the PPD cannot be put back: ");
 }
 
-Status CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords) {
+Status CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords,
+                                      const std::string& successor) {
   static const char* const kDefaults[] = {"media-default", "PageSize-default"};
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -220,7 +221,12 @@ Status CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords) {
     const char* value = attribute != nullptr ? cups_->ippGetString(attribute, 0, nullptr) : nullptr;
     if (value == nullptr || keywords.count(value) == 0) continue;
     if (change == nullptr) change = NewChangeRequest();
-    cups_->ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
+    if (successor.empty()) {
+      cups_->ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
+    } else {
+      cups_->ippAddString(change, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, name, nullptr,
+                          successor.c_str());
+    }
   }
   cups_->ippDelete(answer);
   if (change == nullptr) return Status::Ok();

@@ -41,8 +41,11 @@ class CupsQueue {
   // Gives the queue this PPD (CUPS-Add-Modify-Printer carrying the file).
   Status PutPpd(const std::string& ppd);
   // Drops the queue's server-side media-default and PageSize-default when
-  // they name one of the keywords, as "lpadmin -p Q -R media-default" does.
-  Status ClearDefaultsNaming(const std::set<std::string>& keywords);
+  // they name one of the keywords, as "lpadmin -p Q -R media-default" does;
+  // with a successor they name it instead, as "lpadmin -p Q -o
+  // media-default=K" would set them.
+  Status ClearDefaultsNaming(const std::set<std::string>& keywords,
+                             const std::string& successor = "");
 
   const std::string& name() const { return name_; }
   // The server as the user would name it: a socket path, or host:port.

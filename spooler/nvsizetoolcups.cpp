@@ -60,14 +60,22 @@ bool NothingToRemove() {
   return id != nullptr && *id == '\0';
 }
 
+// The label that takes the removed one's place, when the paper size tool
+// names one: defaults move to it.
+std::string Successor() {
+  const char* id = std::getenv(kSuccessorIdVariable);
+  return id != nullptr && IsLabelIdentifier(id) ? id : "";
+}
+
 Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
   const std::string id = RemovedIdentifier();
+  const std::string successor = Successor();
   std::set<std::string> keywords;
   if (!id.empty()) keywords.insert(id);
   PpdChange change;
   change.apply = [&](std::string& ppd) {
     if (id.empty()) keywords = LabelKeywordsNamed(ppd, request.name);
-    return RemoveLabelPageSizes(ppd, keywords);
+    return RemoveLabelPageSizes(ppd, keywords, successor);
   };
   change.holds = [&](const std::string& ppd) {
     std::string copy = ppd;
@@ -77,7 +85,7 @@ Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
   // A queue without a PPD has no page size to remove.
   if (status.code() == kNoPpd) status = Status::Ok();
   if (!status.ok() || keywords.empty()) return status;
-  return queue.ClearDefaultsNaming(keywords);
+  return queue.ClearDefaultsNaming(keywords, successor);
 }
 
 Status Add(CupsQueue& queue, const SpoolerRequest& request) {

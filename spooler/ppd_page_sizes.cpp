@@ -273,19 +273,25 @@ std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::stri
   return keywords;
 }
 
-bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords) {
+bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords,
+                          const std::string& successor) {
   if (keywords.empty()) return false;
   const std::vector<std::string> before = SplitLines(ppd);
   std::vector<std::string> lines = WithoutLabels(before, keywords);
   if (lines.size() == before.size()) return false;
 
   std::string fallback;
+  bool built_in = false;
   for (const PpdStatement& s : ReadStatements(lines)) {
     if (s.main != "PageSize" || s.option.empty()) continue;
     if (fallback.empty()) fallback = s.option;
-    if (s.option == "80X1") {
+    if (!successor.empty() && s.option == successor) {
       fallback = s.option;
       break;
+    }
+    if (s.option == "80X1" && !built_in) {
+      fallback = s.option;
+      built_in = true;
     }
   }
   if (!fallback.empty()) {

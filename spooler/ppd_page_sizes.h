@@ -50,8 +50,10 @@ std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::stri
 
 // Removes every page size entry of the keywords and every *UIConstraints
 // and *cupsUIConstraints statement that names one. A default that named a
-// removed keyword becomes "80X1" when the PPD has that size, else the first
-// size left. Returns whether the PPD changed.
-bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords);
+// removed keyword becomes successor when the PPD has that size (a label
+// that replaces the removed one), else "80X1" when it has that size, else
+// the first size left. Returns whether the PPD changed.
+bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords,
+                          const std::string& successor = "");
 
 #endif
