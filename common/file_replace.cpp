@@ -9,6 +9,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ctime>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,15 +80,23 @@ std::string TemporaryPattern(const std::string& path) {
 
 }  // namespace
 
-bool IsTemporaryName(const std::string& name) {
-  const size_t tag = name.rfind(kTemporaryTag);
-  if (name.empty() || name[0] != '.' || tag == std::string::npos || tag < 2) return false;
-  const size_t random = tag + sizeof kTemporaryTag - 1;
+namespace {
+
+bool HasTag(const std::string& name, const std::string& tag) {
+  const size_t at = name.rfind(tag);
+  if (name.empty() || name[0] != '.' || at == std::string::npos || at < 2) return false;
+  const size_t random = at + tag.size();
   if (name.size() != random + 6) return false;
   for (size_t i = random; i < name.size(); ++i) {
     if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool IsTemporaryName(const std::string& name) {
+  return HasTag(name, kTemporaryTag) || HasTag(name, kBackupTag);
 }
 
 int RemoveLeftoverTemporaries(const std::string& dir) {
@@ -215,34 +225,37 @@ Status FileBackup::Keep(const std::string& path) {
   Discard();
   path_ = path;
   std::string name = TemporaryPattern(path);
+  name.replace(name.size() - 6 - (sizeof kTemporaryTag - 1), sizeof kBackupTag - 1, kBackupTag);
   slot_ = Enter(name);
-  // mkostemp picks a name no one holds; the link then takes its place.
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    Leave(slot_);
-    slot_ = -1;
-    return FileError(path, error);
-  }
-  if (slot_ >= 0) std::memcpy(g_temporaries[slot_], name.c_str(), name.size() + 1);
-  int error = 0;
-  if (close(fd) != 0) error = errno;
-  if (error == 0 && unlink(name.c_str()) != 0) error = errno;
-  if (error == 0 && link(path.c_str(), name.c_str()) != 0) {
-    error = errno;
-    // Nothing to keep: a file that is not there comes back as not there.
-    if (error == ENOENT) {
-      Leave(slot_);
-      slot_ = -1;
-      absent_ = true;
-      return Status::Ok();
+  // Six random characters; another try when the name is taken.
+  static const char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::minstd_rand random(static_cast<unsigned>(std::clock()) ^
+                                 static_cast<unsigned>(time(nullptr)) ^
+                                 (static_cast<unsigned>(getpid()) << 12));
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    for (size_t i = name.size() - 6; i < name.size(); ++i) {
+      name[i] = kLetters[random() % (sizeof kLetters - 1)];
     }
+    if (slot_ >= 0) std::memcpy(g_temporaries[slot_], name.c_str(), name.size() + 1);
+    error = link(path.c_str(), name.c_str()) == 0 ? 0 : errno;
   }
-  if (error != 0) {
-    unlink(name.c_str());
+  // Nothing to keep: a file that is not there comes back as not there.
+  if (error == ENOENT) {
     Leave(slot_);
     slot_ = -1;
-    return Status::SystemError(Status::Operation::kRenameFile, path, error);
+    absent_ = true;
+    return Status::Ok();
+  }
+  // What is no file (a directory, say) cannot be rewritten either: the
+  // change fails on it, and there is nothing to bring back.
+  struct stat info;
+  if (error == EPERM && lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) error = -1;
+  if (error != 0) {
+    Leave(slot_);
+    slot_ = -1;
+    return error < 0 ? Status::Ok() : FileError(path, error);
   }
   backupPath_ = name;
   return Status::Ok();

@@ -15,10 +15,12 @@
 Status SyncDirectoryOf(const std::string& path);
 
 // The temporary copies' names: ".<file name>" + kTemporaryTag + six random
-// characters, a name no one else would give a file.
+// characters, a name no one else would give a file. Backups (FileBackup)
+// are named alike with kBackupTag.
 inline constexpr char kTemporaryTag[] = ".nvlabelkit-tmp-";
+inline constexpr char kBackupTag[] = ".nvlabelkit-old-";
 
-// Whether name (without directory) is one of those temporaries.
+// Whether name (without directory) is one of those temporaries or backups.
 bool IsTemporaryName(const std::string& name);
 
 // Removes the temporaries in dir: leftovers of killed runs. Only a run that

@@ -1,5 +1,6 @@
 // Adding a custom label: the identifier, the sibling's call, the entry in
 // the function file and the three geometry lines.
+#include <algorithm>
 #include <unistd.h>
 
 #include "sizetool_fixture.h"
@@ -86,11 +87,13 @@ TEST_F(SizeAddTest, AddingAnExistingNameReplacesTheLabel) {
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(second.out, "");
+  // The old page size leaves the queue last, once the new one is in.
   const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 4u);
+  ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[2], RemoveCall("q", "Tag"));
   const std::string id = SpecIdOf(calls[3]);
   ExpectIdFor(id, 3, 30, 30);
+  EXPECT_EQ(calls[4], RemoveCall("q", "Tag"));
 
   EXPECT_EQ(tree.Read(FuncFile()), FuncWith(id + "/Tag\n"));
   EXPECT_EQ(tree.Read(PaperInfFile()), std::string(kSizePaperInf) + id + "/Tag:\t354\t354\n");
@@ -215,11 +218,12 @@ TEST_F(SizeAddTest, EveryAdditionWritesItsEntryOnce) {
 }
 
 // The four files are written in a fixed order; one that is missing or
-// cannot be read ends the addition there with status 255 and a line that
-// names it. Those before it hold the label, it and those after it are
-// untouched, and the media record written for the new label goes again.
-// (A missing function file means the driver is not installed: see below.)
-TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
+// cannot be read fails the addition with status 255 and a line that names
+// it. The addition is whole or nothing: the queue's change is taken back (a
+// removal call after the addition), every file is as it was, mode
+// included, and no media record is left. (A missing function file means the
+// driver is not installed: see below.)
+TEST_F(SizeAddTest, FileThatCannotBeReadFailsTheAdditionWithNothingChanged) {
   for (size_t broken = 0; broken < 4; ++broken) {
     for (bool directory : {false, true}) {
       if (broken == 0 && !directory) continue;
@@ -227,13 +231,12 @@ TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
       const std::vector<std::string> order = {FuncFile(), PaperInfFile(), ImagingFile(),
                                               DimensionFile()};
       SCOPED_TRACE(order[broken] + (directory ? " as a directory" : " missing"));
-      const Snapshot before = Take(order);
+      std::vector<std::string> kept = DataFiles();
+      kept.erase(std::find(kept.begin(), kept.end(), order[broken]));
+      const Snapshot before = Take(kept);
       unlink(tree.Path(order[broken]).c_str());
       if (directory) tree.MakeDir(order[broken]);
 
-      // An unreadable function file already stops the removal's lookup; the
-      // addition is not tried.
-      const bool inRemoval = broken == 0 && directory;
       RunResult result = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
       EXPECT_EQ(result.status, 255);
       EXPECT_EQ(result.out, "");
@@ -241,20 +244,16 @@ TEST_F(SizeAddTest, FileThatCannotBeReadStopsTheAdditionThere) {
                 FailureLine(true, "Tag",
                         tree.Path(order[broken]) +
                             (directory ? ": Is a directory" : ": No such file or directory")));
+      // An unreadable function file stops the addition before it starts.
       const std::vector<Call> calls = SiblingCalls();
-      ASSERT_EQ(calls.size(), inRemoval ? 1u : 2u);
-      const std::string id = inRemoval ? "" : SpecIdOf(calls[1]);
-      const std::vector<std::string> added = {
-          FuncWith(id + "/Tag\n"), std::string(kSizePaperInf) + id + "/Tag:\t354\t354\n",
-          std::string(kSizeImaging) + id + ":\t0.00\t0.00\t85.04\t85.04\n",
-          std::string(kSizeDimension) + id + ":\t85.04\t85.04\n"};
-      for (size_t i = 0; i < order.size(); ++i) {
-        if (i == broken) continue;
-        SCOPED_TRACE(order[i]);
-        EXPECT_EQ(tree.Read(order[i]), i < broken ? added[i] : before.at(order[i]).first);
-        EXPECT_EQ(tree.Mode(order[i]), i < broken ? 0666u : 0644u);
+      if (broken == 0) {
+        EXPECT_EQ(calls, std::vector<Call>{});
+      } else {
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0], RemoveCall("q", "Tag"));
+        EXPECT_EQ(calls[2], RemoveCall("q", "Tag"));
       }
-      EXPECT_EQ(tree.Read(RcFile()), kSizeRc);
+      ExpectSame(before);
       EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
       if (directory) {
         EXPECT_EQ(tree.List(order[broken]), std::vector<std::string>{});

@@ -143,27 +143,41 @@ TEST_F(SizeRemoveTest, EntryWithoutPaperInformationLineLeavesTheOtherFiles) {
 }
 
 // Files are rewritten in a fixed order; one that is missing or cannot be
-// read ends the removal there, with the file and the reason. Those before
-// it are done, it and those after it are untouched. A missing function
-// file means the label is not there; a missing paper information file
-// leaves the label's other lines where they are.
-TEST_F(SizeRemoveTest, FileThatCannotBeReadStopsTheRemovalThere) {
+// read fails the removal, with the file and the reason, and every file
+// comes back as it was, mode included; the queue gets the label back from
+// the driver's figures (an addition call). A missing function file means
+// the label is not there; a missing paper information file leaves the
+// label's other lines where they are (done). A geometry file that cannot be
+// read keeps the queue from getting the label back, and a second line says
+// so and how to repair it.
+TEST_F(SizeRemoveTest, FileThatCannotBeReadFailsTheRemovalWithTheFilesAsBefore) {
   struct StopCase {
     size_t broken;     // position in DataFiles()
     bool directory;    // a directory in its place, else no file
     int status;
     std::string out;   // "@" stands for the broken file's path
     std::string err;
+    bool given_back;   // the queue got the label back
   };
+  const std::string repair = "; '" + Program() + " -P q --sync' brings the queue in step";
   const std::vector<StopCase> cases = {
-      {0, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
-      {1, false, 0, "", ""},
-      {1, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
-      {2, false, 255, "Not found '@'\n", FailureLine(false, "Ship It", "@: No such file or directory")},
-      {3, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory")},
-      {3, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
-      {4, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory")},
-      {4, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory")},
+      {0, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory"), false},
+      {1, false, 0, "", "", false},
+      {1, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory"), true},
+      {2, false, 255, "Not found '@'\n",
+       FailureLine(false, "Ship It", "@: No such file or directory"), true},
+      {3, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory"), false},
+      {3, true, 255, "",
+       FailureLine(false, "Ship It", "@: Is a directory") +
+           FailureLine(false, "Ship It",
+                       "taking the change back failed too: @: Is a directory" + repair),
+       false},
+      {4, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory"), false},
+      {4, true, 255, "",
+       FailureLine(false, "Ship It", "@: Is a directory") +
+           FailureLine(false, "Ship It",
+                       "taking the change back failed too: @: Is a directory" + repair),
+       false},
   };
   for (const StopCase& c : cases) {
     ResetStandardFiles();
@@ -177,16 +191,23 @@ TEST_F(SizeRemoveTest, FileThatCannotBeReadStopsTheRemovalThere) {
     RunResult result = Run({"-P", "q", "-d", "Ship It"});
     EXPECT_EQ(result.status, c.status);
     auto fill = [&](std::string text) {
-      if (text.find('@') != std::string::npos) text.replace(text.find('@'), 1, tree.Path(broken));
+      for (size_t at; (at = text.find('@')) != std::string::npos;) {
+        text.replace(at, 1, tree.Path(broken));
+      }
       return text;
     };
     EXPECT_EQ(result.out, fill(c.out));
     EXPECT_EQ(result.err, fill(c.err));
-    EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Ship It")});
+    const std::vector<Call> calls = SiblingCalls();
+    ASSERT_EQ(calls.size(), c.given_back ? 2u : 1u);
+    EXPECT_EQ(calls[0], RemoveCall("q", "Ship It"));
+    if (c.given_back) {
+      EXPECT_EQ(SpecIdOf(calls[1]), kShipId);
+    }
     for (size_t i = 0; i < order.size(); ++i) {
       if (i == c.broken) continue;
       SCOPED_TRACE(order[i]);
-      const bool done = i < c.broken;
+      const bool done = c.status == 0 && i < c.broken;
       EXPECT_EQ(tree.Read(order[i]), done ? files.at(order[i]).after : files.at(order[i]).before);
       EXPECT_EQ(tree.Mode(order[i]), done ? 0666u : 0644u);
     }

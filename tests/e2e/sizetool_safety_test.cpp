@@ -130,10 +130,9 @@ TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
   const std::string tooLarge = ": File too large";
   const std::vector<LimitCase> cases = {
       {{"-P", "q", "-d", "Other"}, FailureLine(false, "Other", tree.Path(FuncFile()) + tooLarge)},
-      // The media record first, then the function file of the addition.
+      // The media record comes first: nothing further is tried.
       {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
-       FailureLine(true, "Tag", tree.Path(TapeFile("Tag")) + tooLarge) +
-           FailureLine(true, "Tag", tree.Path(FuncFile()) + tooLarge)},
+       FailureLine(true, "Tag", tree.Path(TapeFile("Tag")) + tooLarge)},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -81,21 +81,20 @@ TEST_F(SizeSiblingTest, FailedRemovalCallEndsTheRunBeforeAnyDataFileChanges) {
   }
 }
 
-// A sibling that refuses only the addition: the removal has been done,
-// nothing of the new label is recorded, and the run ends with 255. The
-// media record written for it goes again, unless it replaced the record of
-// an earlier label of the name.
-TEST_F(SizeSiblingTest, FailedAdditionCallLeavesTheFilesAsTheRemovalLeftThem) {
+// A sibling that refuses only the addition: the run ends with 255 and the
+// driver's files are as they were before it, an earlier label of the name
+// and its media record included; a new label leaves no media record.
+TEST_F(SizeSiblingTest, FailedAdditionCallLeavesEveryFileAsItWas) {
   struct AddCase {
     std::string name;
-    bool existed;
     bool hadRecord;
   };
-  for (const AddCase& c : {AddCase{"Tag", false, false}, AddCase{"Other", true, false},
-                           AddCase{"Other", true, true}}) {
+  for (const AddCase& c : {AddCase{"Tag", false}, AddCase{"Other", false},
+                           AddCase{"Other", true}}) {
     SCOPED_TRACE(c.name + (c.hadRecord ? " with a media record" : ""));
     ResetStandardFiles();
     if (c.hadRecord) tree.Write(TapeFile(c.name), "earlier record");
+    const Snapshot before = TakeData();
     InstallSiblingScript("\"$RECORDER\" \"$@\"\n[ \"$3\" = -n ] && exit 1\nexit 0");
     RunResult result = Run({"-P", "q", "-n", c.name, "-w", "30", "-h", "30"});
     EXPECT_EQ(result.status, 255);
@@ -106,23 +105,9 @@ TEST_F(SizeSiblingTest, FailedAdditionCallLeavesTheFilesAsTheRemovalLeftThem) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], RemoveCall("q", c.name));
     EXPECT_EQ(calls[1][2], "-n");
-    std::string func = kSizeFunc;
-    std::string paperInf = kSizePaperInf;
-    std::string imaging = kSizeImaging;
-    std::string dimension = kSizeDimension;
-    if (c.existed) {  // "Other" is gone
-      func.erase(func.find(kOtherId));
-      paperInf.erase(paperInf.find(kOtherId));
-      imaging.erase(imaging.find(kOtherId));
-      dimension.erase(dimension.find(kOtherId));
-    }
-    EXPECT_EQ(tree.Read(FuncFile()), func);
-    EXPECT_EQ(tree.Read(PaperInfFile()), paperInf);
-    EXPECT_EQ(tree.Read(ImagingFile()), imaging);
-    EXPECT_EQ(tree.Read(DimensionFile()), dimension);
-    EXPECT_EQ(tree.Read(RcFile()), kSizeRc);
+    ExpectSame(before);
     if (c.hadRecord) {
-      EXPECT_EQ(tree.Read(TapeFile(c.name)).size(), 132u);
+      EXPECT_EQ(tree.Read(TapeFile(c.name)), "earlier record");
     } else {
       EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
     }

@@ -102,44 +102,57 @@ TEST_F(SizeTapeFileTest, FileReplacesWhatStoodAtItsName) {
 }
 
 // Without its media record the label is not complete: the run says why,
-// still replaces the label in the data files, and ends with status 255.
-TEST_F(SizeTapeFileTest, FileThatCannotBeWrittenFailsTheRunAfterTheRecords) {
+// ends with status 255 and leaves every file as it was. A record that
+// cannot even be written stops the run before anything else; one that
+// cannot take its name (a directory stands there) fails at the end, and
+// the queue's change is taken back (a removal call after the addition).
+TEST_F(SizeTapeFileTest, RecordThatCannotBeWrittenFailsTheRunWithNothingChanged) {
   struct BlockedCase {
     std::string what;
     std::string error;
   };
-  for (const BlockedCase& c : {BlockedCase{"missing", "No such file or directory"},
+  // (A customtape that is a file stays for good: it comes last.)
+  for (const BlockedCase& c : {BlockedCase{"record a directory", "Is a directory"},
+                               BlockedCase{"missing", "No such file or directory"},
                                BlockedCase{"file", "Not a directory"}}) {
     SCOPED_TRACE(c.what);
     ResetStandardFiles();
-    rmdir(tree.Path(TapeDir()).c_str());
-    if (c.what == "file") tree.Write(TapeDir(), "not a directory");
-    // "Other" exists: the run removes it and adds it anew.
+    if (c.what == "record a directory") {
+      tree.MakeDir(TapeFile("Other"));
+    } else {
+      rmdir(tree.Path(TapeDir()).c_str());
+      if (c.what == "file") tree.Write(TapeDir(), "not a directory");
+    }
+    const Snapshot before = TakeData();
+    // "Other" exists: the run would remove it and add it anew.
     RunResult result = Run({"-P", "q", "-n", "Other", "-w", "30", "-h", "30"});
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, FailureLine(true, "Other", tree.Path(TapeFile("Other")) + ": " + c.error));
+    ExpectSame(before);
     const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], RemoveCall("q", "Other"));
-    const std::string id = SpecIdOf(calls[1]);
-    ExpectIdFor(id, 5, 30, 30);
-    std::string func = kSizeFunc;
-    func.replace(func.find(kOtherId), 15, id);
-    EXPECT_EQ(tree.Read(FuncFile()), func);
-    EXPECT_EQ(tree.Read(PaperInfFile()), "# paper sizes\n50X1:\t590\t0\n" + id + "/Other:\t354\t354\n");
-    EXPECT_EQ(tree.Read(ImagingFile()),
-              "50X1:\t4.25\t0.00\t137.48\t0.00\n" + id + ":\t0.00\t0.00\t85.04\t85.04\n");
-    EXPECT_EQ(tree.Read(DimensionFile()), "50X1:\t141.73\t0.00\n" + id + ":\t85.04\t85.04\n");
+    if (c.what == "record a directory") {
+      ASSERT_EQ(calls.size(), 3u);
+      EXPECT_EQ(calls[0], RemoveCall("q", "Other"));
+      ExpectIdFor(SpecIdOf(calls[1]), 5, 30, 30);
+      EXPECT_EQ(calls[2], RemoveCall("q", "Other"));
+      EXPECT_EQ(tree.List(TapeFile("Other")), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(calls, std::vector<Call>{});
+    }
     if (c.what == "file") {
       EXPECT_EQ(tree.Read(TapeDir()), "not a directory");
-    } else {
+    } else if (c.what == "missing") {
       EXPECT_FALSE(tree.Exists(TapeDir()));
     }
     std::vector<std::string> names = {"ImagingArea", "PaperDimension", FuncName(), RcName(),
                                       PaperInfName()};
-    if (c.what == "file") names.insert(names.begin() + 2, "customtape");
+    if (c.what != "missing") names.insert(names.begin() + 2, "customtape");
     EXPECT_EQ(tree.List(InfDir()), names);  // no temporary copy left
+    if (c.what == "record a directory") {
+      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Other.bin"});
+      rmdir(tree.Path(TapeFile("Other")).c_str());
+    }
   }
 }
 

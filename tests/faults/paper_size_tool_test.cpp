@@ -1,6 +1,7 @@
 // The paper size tool's rewrites under failing system calls and kills: an
-// add writes the label's media record and then records the label in four
-// data files, a delete takes it out of five, one whole file at a time.
+// add writes the label's media record and records the label in four data
+// files, a delete takes it out of five, one whole file at a time, and a
+// failure brings every file back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -93,23 +94,28 @@ std::string FailureLine(const std::string& what, const TempTree& tree, const std
 }
 
 // ---------------------------------------------------------------------------
-// Adding "Tag": its media record, then the removal of any earlier "Tag"
-// (which finds none), then the four data files in turn. A failure after the
-// media record takes it away again, as no earlier "Tag" had one.
+// Adding "Tag": the function file looked up (is the label there as it would
+// be written already?), the media record written beside its place, every
+// file the change may rewrite kept under a second name, the removal of any
+// earlier "Tag" (which finds none), the four data files in turn, the media
+// record named, the second names removed. Whatever fails, everything comes
+// back as it was.
 
-enum AddStage : size_t { kAddHeadParams, kAddLookup, kAddTape };
+enum AddStage : size_t { kAddHeadParams, kAddLookup };
 
 class LabelAddFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kTape};
-    // The function file is read first to see whether the label is there
-    // as it would be written already.
-    sc.stages = {{StageKind::Read, kRc},          {StageKind::Read, kFunc},
-                 {StageKind::Replace, kTape},
-                 {StageKind::Read, kFunc},        {StageKind::Replace, kFunc},
-                 {StageKind::Replace, kPaperInf}, {StageKind::Replace, kImaging},
-                 {StageKind::Replace, kDimension}};
+    sc.stages = {{StageKind::Read, kRc},           {StageKind::Read, kFunc},
+                 {StageKind::Replace, kTape},      {StageKind::Backup, kFunc},
+                 {StageKind::Backup, kPaperInf},   {StageKind::Backup, kRc},
+                 {StageKind::Backup, kImaging},    {StageKind::Backup, kDimension},
+                 {StageKind::Backup, kTape},       {StageKind::Replace, kFunc},
+                 {StageKind::Replace, kPaperInf},  {StageKind::Replace, kImaging},
+                 {StageKind::Replace, kDimension}, {StageKind::RemoveBackup, kFunc},
+                 {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
+                 {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension}};
     ASSERT_NO_FATAL_FAILURE(RequireStrace());
     ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
     // The normal run recorded the label everywhere, newest first in the
@@ -129,36 +135,23 @@ class LabelAddFaults : public ::testing::Test {
   Baseline base;
 };
 
-TEST_F(LabelAddFaults, EachFailedCallStopsTheAddWithEarlierFilesWhole) {
+TEST_F(LabelAddFaults, EachFailedCallFailsTheAddWithEveryFileAsItWas) {
   int injected = SweepFaults(sc, base, [&](const StagedCall& c, int error,
                                            const TempTree& tree) -> std::optional<Outcome> {
     const std::string what = "add label 'Tag'";
-    FileState undone = ReplacedBefore(base, c);
-    undone[kTape] = std::nullopt;
-    switch (c.stage) {
-      case kAddHeadParams:
-        // A settings file that cannot be opened leaves the geometry without
-        // a head; that is a matter of the geometry tests. One that cannot be
-        // read stops the run before anything is written.
-        if (c.kind == Kind::DataOpen) return std::nullopt;
-        return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
-      case kAddLookup:
-        // Only a way to see the same label already there is missed: the
-        // addition goes on as usual.
-        return Outcome{0, "", "", base.after};
-      case kAddTape: {
-        // The media record is reported and the label recorded all the same;
-        // the status tells that the label is incomplete. (A failed sync of
-        // its directory comes after the record has taken its name.)
-        FileState state = base.after;
-        if (!c.afterRename) state[kTape] = std::nullopt;
-        return Outcome{255, "", FailureLine(what, tree, kTape, error), state};
-      }
-      default:
-        // A failed file of the addition, or of the removal's lookup: the
-        // files before it keep the label, it and those after are untouched.
-        return Outcome{255, "", FailureLine(what, tree, base.stages[c.stage].file, error), undone};
+    if (c.stage == kAddHeadParams) {
+      // A settings file that cannot be opened leaves the geometry without
+      // a head; that is a matter of the geometry tests. One that cannot be
+      // read stops the run before anything is written.
+      if (c.kind == Kind::DataOpen) return std::nullopt;
+      return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
     }
+    // A second name that cannot be removed once the change stands is left
+    // for the next run holding the model's lock, which removes it.
+    if (c.kind == Kind::BackupRemove) return std::nullopt;
+    // Anything else: the file and the reason, and the files as before (the
+    // queue's change taken back where it was made).
+    return Outcome{255, "", FailureLine(what, tree, c.file, error), base.before};
   });
   ReportFigure("fault injection: " + sc.title + ": " + std::to_string(injected) +
                " faults injected, " + Verdict());
@@ -166,7 +159,9 @@ TEST_F(LabelAddFaults, EachFailedCallStopsTheAddWithEarlierFilesWhole) {
 
 TEST_F(LabelAddFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunCompletesTheLabel) {
   CrashExpectation expect;
-  expect.afterKill = [&](size_t stage) { return ReplacedBefore(base, stage); };
+  // The media record is written early and named late: what holds its new
+  // contents is what was renamed before the kill.
+  expect.afterKillAt = [&](const StagedCall& c) { return RenamedBefore(base, c); };
   // Whatever the killed run recorded, the next one removes it first; the
   // normalisation fails the test if two identifiers remain.
   expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
@@ -176,25 +171,31 @@ TEST_F(LabelAddFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunCompletesTh
 }
 
 // ---------------------------------------------------------------------------
-// Deleting "Old": looked up in the function file, which is rewritten, looked
-// up again in the paper information file, then that one, the settings,
-// ImagingArea and PaperDimension rewritten in turn.
+// Deleting "Old": looked up in the function file, every file kept under a
+// second name, then the function file rewritten, the paper information file
+// looked up and rewritten, then the settings, ImagingArea and
+// PaperDimension, and the second names removed. A failure brings every file
+// back.
 
 enum DeleteStage : size_t {
   kDeleteHeadParams,
   kDeleteLookupFunc,
-  kDeleteFunc,
-  kDeleteLookupPaperInf,
+  kDeleteFunc = 7,
 };
 
 class LabelDeleteFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension};
-    sc.stages = {{StageKind::Read, kRc},          {StageKind::Read, kFunc},
-                 {StageKind::Replace, kFunc},     {StageKind::Read, kPaperInf},
-                 {StageKind::Replace, kPaperInf}, {StageKind::Replace, kRc},
-                 {StageKind::Replace, kImaging},  {StageKind::Replace, kDimension}};
+    sc.stages = {{StageKind::Read, kRc},           {StageKind::Read, kFunc},
+                 {StageKind::Backup, kFunc},       {StageKind::Backup, kPaperInf},
+                 {StageKind::Backup, kRc},         {StageKind::Backup, kImaging},
+                 {StageKind::Backup, kDimension},  {StageKind::Replace, kFunc},
+                 {StageKind::Read, kPaperInf},     {StageKind::Replace, kPaperInf},
+                 {StageKind::Replace, kRc},        {StageKind::Replace, kImaging},
+                 {StageKind::Replace, kDimension}, {StageKind::RemoveBackup, kFunc},
+                 {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
+                 {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension}};
     ASSERT_NO_FATAL_FAILURE(RequireStrace());
     ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
     // The normal run took the label out everywhere and reset the media size.
@@ -212,24 +213,21 @@ class LabelDeleteFaults : public ::testing::Test {
   Baseline base;
 };
 
-TEST_F(LabelDeleteFaults, EachFailedCallIsReportedWithEarlierFilesRewrittenAndLaterOnesUntouched) {
+TEST_F(LabelDeleteFaults, EachFailedCallIsReportedWithEveryFileAsItWas) {
   int injected = SweepFaults(sc, base, [&](const StagedCall& c, int error,
                                            const TempTree& tree) -> std::optional<Outcome> {
     const std::string what = "delete label 'Old'";
-    switch (c.stage) {
-      case kDeleteHeadParams:
-        // Not needed for a delete: a file that cannot be opened is only
-        // mentioned. One that cannot be read stops the run at once.
-        if (c.kind == Kind::DataOpen) {
-          return Outcome{0, "Not found '" + tree.Path(kRc) + "'\n", "", base.after};
-        }
-        return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
-      default:
-        // The file and the reason; those before it are rewritten, it and
-        // those after it are untouched.
-        return Outcome{255, "", FailureLine(what, tree, base.stages[c.stage].file, error),
-                       ReplacedBefore(base, c)};
+    if (c.stage == kDeleteHeadParams) {
+      // Not needed for a delete: a file that cannot be opened is only
+      // mentioned. One that cannot be read stops the run at once.
+      if (c.kind == Kind::DataOpen) {
+        return Outcome{0, "Not found '" + tree.Path(kRc) + "'\n", "", base.after};
+      }
+      return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
     }
+    if (c.kind == Kind::BackupRemove) return std::nullopt;  // as for the add
+    // The file and the reason; every file comes back.
+    return Outcome{255, "", FailureLine(what, tree, c.file, error), base.before};
   });
   ReportFigure("fault injection: " + sc.title + ": " + std::to_string(injected) +
                " faults injected, " + Verdict());

@@ -1,5 +1,7 @@
 #include "strace_sweep.h"
 
+#include <algorithm>
+
 namespace faults {
 
 void RequireStrace() {
@@ -52,7 +54,8 @@ std::string ReadQuoted(const std::string& text, size_t& pos) {
 
 bool IsPathCall(const std::string& name) {
   return name == "openat" || name == "open" || name == "creat" || name == "rename" ||
-         name == "renameat" || name == "renameat2" || name == "unlink" || name == "unlinkat";
+         name == "renameat" || name == "renameat2" || name == "unlink" || name == "unlinkat" ||
+         name == "link" || name == "linkat";
 }
 
 TraceLog ParseTrace(const std::string& text) {
@@ -126,8 +129,9 @@ const char* KindName(Kind kind) {
 
 // The file whose new copy path is ("<dir>/.<name>.nvlabelkit-tmp-XXXXXX"
 // stands for "<dir>/<name>"), or "" when it is no new copy.
-std::string TempFileOf(const std::string& path) {
-  const std::string tag = ".nvlabelkit-tmp-";
+namespace {
+
+std::string TaggedFileOf(const std::string& path, const std::string& tag) {
   const size_t slash = path.rfind('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   const size_t at = path.rfind(tag);
@@ -140,6 +144,12 @@ std::string TempFileOf(const std::string& path) {
   }
   return path.substr(0, start) + path.substr(start + 1, at - start - 1);
 }
+
+}  // namespace
+
+std::string TempFileOf(const std::string& path) { return TaggedFileOf(path, ".nvlabelkit-tmp-"); }
+
+std::string BackupFileOf(const std::string& path) { return TaggedFileOf(path, ".nvlabelkit-old-"); }
 
 std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root) {
   const std::string prefix = root + "/";
@@ -203,7 +213,7 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
         } else if (to == from + ".old") {
           pc.kind = Kind::BackupRename;
           pc.file = relative(from);
-        } else if (from == to + ".old") {
+        } else if (from == to + ".old" || BackupFileOf(from) == to) {
           pc.kind = Kind::BackupRestore;
           pc.file = relative(to);
         } else {
@@ -216,9 +226,16 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
         } else if (first.size() > 4 && first.compare(first.size() - 4, 4, ".old") == 0) {
           pc.kind = Kind::BackupRemove;
           pc.file = relative(first.substr(0, first.size() - 4));
+        } else if (!BackupFileOf(first).empty()) {
+          pc.kind = Kind::BackupRemove;
+          pc.file = relative(BackupFileOf(first));
         } else {
           pc.file = relative(first);
         }
+      } else if (call.name == "link" && call.paths.size() == 2 && inTree(call.paths[0]) &&
+                 BackupFileOf(call.paths[1]) == call.paths[0]) {
+        pc.kind = Kind::BackupRename;
+        pc.file = relative(call.paths[0]);
       } else {
         pc.file = relative(inTree(first) ? first : call.paths.back());
       }
@@ -525,6 +542,15 @@ FileState ReplacedBefore(const Baseline& base, const StagedCall& c) {
   return ReplacedBefore(base, StageReached(c));
 }
 
+FileState RenamedBefore(const Baseline& base, const StagedCall& c) {
+  FileState state = base.before;
+  for (const StagedCall& earlier : base.calls) {
+    if (earlier.call.name == c.call.name && earlier.call.ordinal == c.call.ordinal) break;
+    if (earlier.kind == Kind::TempRename) state[earlier.file] = base.after.at(earlier.file);
+  }
+  return state;
+}
+
 int ErrnoFor(Kind kind) {
   switch (kind) {
     case Kind::DataOpen: return EACCES;
@@ -596,13 +622,15 @@ int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectatio
     ExpectHit(run, tree.Root(), c, true);
     EXPECT_EQ(run.result.status, 128 + 9) << run.result.out << run.result.err;
 
-    const FileState killed = expect.afterKill(StageReached(c));
+    const FileState killed =
+        expect.afterKillAt ? expect.afterKillAt(c) : expect.afterKill(StageReached(c));
     ExpectState(Capture(sc, tree), killed);
+    // Beside them at most the new copies and the backups of the run's files.
     const std::set<std::string> leftovers = StrayFiles(sc, tree, killed);
-    EXPECT_LE(leftovers.size(), 1u) << Joined(leftovers);
     for (const std::string& name : leftovers) {
-      EXPECT_EQ(TempFileOf(name), base.stages[c.stage].file)
-          << name << " is not a new copy of " << base.stages[c.stage].file;
+      const std::string of = !TempFileOf(name).empty() ? TempFileOf(name) : BackupFileOf(name);
+      EXPECT_NE(std::find(sc.files.begin(), sc.files.end(), of), sc.files.end())
+          << name << " is neither a new copy nor a backup of a file of the run";
     }
 
     if (expect.recover) expect.recover(tree);

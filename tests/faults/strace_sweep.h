@@ -43,7 +43,7 @@ inline constexpr char kStracePath[] = "/usr/bin/strace";
 // how the tools write shows up as a test failure rather than a blind spot.
 inline constexpr char kTracedCalls[] =
     "openat,open,creat,read,readv,write,writev,pwrite64,fsync,fdatasync,fchmod,close,"
-    "rename,renameat,renameat2,unlink,unlinkat,flock";
+    "rename,renameat,renameat2,unlink,unlinkat,link,linkat,flock";
 
 // The tests cannot mean anything without strace: fail, never skip.
 void RequireStrace();
@@ -92,9 +92,9 @@ enum class Kind {
   TempClose,
   TempRename,     // the new copy takes the file's name
   TempRemove,     // the new copy thrown away
-  BackupRename,   // file -> file.old
-  BackupRestore,  // file.old -> file
-  BackupRemove,   // file.old removed
+  BackupRename,   // file -> file.old, or a second name linked to the file
+  BackupRestore,  // the backup renamed back over the file
+  BackupRemove,   // the backup removed
   DirOpen,        // the file's directory opened to sync a rename in it
   DirSync,
   DirClose,
@@ -112,6 +112,10 @@ struct PathCall {
 // The file whose new copy path is ("<dir>/.<name>.nvlabelkit-tmp-XXXXXX"
 // is a new copy of "<dir>/<name>"); "" for any other path.
 std::string TempFileOf(const std::string& path);
+
+// The file whose backup path is ("<dir>/.<name>.nvlabelkit-old-XXXXXX"),
+// or "" when it is no backup.
+std::string BackupFileOf(const std::string& path);
 
 // The calls of the log that concern files under root, classified.
 std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root);
@@ -239,6 +243,12 @@ size_t StageReached(const StagedCall& c);
 // The files when call c fails and the tool leaves everything done so far.
 FileState ReplacedBefore(const Baseline& base, const StagedCall& c);
 
+// The files when the run is killed at call c (before it happens): each
+// file whose new contents took its name by an earlier call holds them,
+// every other file its old ones. Unlike the stages, this holds also where a
+// new copy is written early and named late.
+FileState RenamedBefore(const Baseline& base, const StagedCall& c);
+
 // The error each kind of call is made to fail with; 0 for calls that are
 // not failed on purpose (closing a file that was only read, and the calls
 // that only a failure makes).
@@ -274,6 +284,8 @@ struct RerunEnd {
 };
 struct CrashExpectation {
   std::function<FileState(size_t stage)> afterKill;
+  // In place of afterKill: the files for the very call the kill fell on.
+  std::function<FileState(const StagedCall& call)> afterKillAt;
   std::function<void(const TempTree&)> recover;
   std::function<FileState(size_t stage, const FileState& afterKill)> afterRerun;
   std::function<RerunEnd(size_t stage)> rerunEnd;
