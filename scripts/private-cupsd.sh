@@ -10,6 +10,12 @@
 #   private-cupsd.sh stop DIR          stop the server started in DIR
 #   private-cupsd.sh restart DIR       stop and start it again, same port
 #
+# Besides the system's backends the server has "slow", a printer that takes
+# DIR/slow-seconds seconds (4 when that file is absent) for each job and
+# logs a line "job <id>" per run in DIR/logs/slow-backend.log: a queue made
+# with "lpadmin -p Q -E -v slow:/ ..." stays busy long enough to be seen
+# printing, and the log tells whether a job was sent more than once.
+#
 # Needs root: the server drops to the user lp for its helpers.
 set -euo pipefail
 
@@ -17,6 +23,7 @@ readonly QUEUE=labels
 readonly START_TIMEOUT=20   # seconds until the server must answer
 readonly STOP_TIMEOUT=10    # seconds until a stopped server must be gone
 readonly PORT_TRIES=20
+readonly SLOW_SECONDS=4     # how long the slow backend takes by default
 
 die() {
   echo "private-cupsd: $*" >&2
@@ -53,6 +60,7 @@ CacheDir $dir/cache
 StateDir $dir/state
 ServerKeychain $dir/ssl
 Printcap $dir/printcap
+ServerBin $dir/serverbin
 ErrorLog stderr
 AccessLog $dir/logs/access_log
 PageLog $dir/logs/page_log
@@ -93,6 +101,49 @@ make_tree() {
   chown root:lp "$dir/spool" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/logs"
   chmod 0775 "$dir/spool" "$dir/cache" "$dir/state" "$dir/logs"
   chmod 1777 "$dir/spool/tmp"
+}
+
+# The system's directory of server programs (backends, filters, helpers).
+system_serverbin() {
+  local dir
+  if command -v cups-config >/dev/null 2>&1 && dir=$(cups-config --serverbin 2>/dev/null) &&
+     [ -d "$dir/backend" ]; then
+    echo "$dir"
+    return 0
+  fi
+  for dir in /usr/lib/cups /usr/libexec/cups; do
+    if [ -d "$dir/backend" ]; then echo "$dir"; return 0; fi
+  done
+  return 1
+}
+
+# Makes DIR/serverbin the system's server programs, as symbolic links, with
+# the slow backend added. cupsd runs a backend only when it and its
+# directory belong to root and no one else may write them: the script is
+# root's with mode 0755 (run as lp, like the system's own backends) in a
+# directory of mode 0755.
+make_serverbin() {
+  local dir=$1 system entry
+  system=$(system_serverbin) || die "cannot find the CUPS server programs (install cups-daemon)"
+  mkdir -m 0755 "$dir/serverbin" "$dir/serverbin/backend"
+  for entry in "$system"/*; do
+    [ "$(basename "$entry")" = backend ] || ln -s "$entry" "$dir/serverbin/"
+  done
+  for entry in "$system"/backend/*; do
+    ln -s "$entry" "$dir/serverbin/backend/"
+  done
+  cat >"$dir/serverbin/backend/slow" <<EOF
+#!/bin/sh
+# A printer that takes its time. Without arguments cupsd asks for the
+# devices it offers.
+[ \$# -ge 5 ] || { echo 'direct slow "Unknown" "Slow test printer"'; exit 0; }
+seconds=\$(cat "$dir/slow-seconds" 2>/dev/null) || seconds=$SLOW_SECONDS
+echo "job \$1" >>"$dir/logs/slow-backend.log" || exit 1
+# The job's data comes on standard input when no file is named.
+[ \$# -ge 6 ] || cat >/dev/null
+exec sleep "\$seconds"
+EOF
+  chmod 0755 "$dir/serverbin/backend/slow"
 }
 
 # Prints the pid of the server started in dir when it is still running.
@@ -217,6 +268,7 @@ do_start() {
   fi
   make_tree "$dir"
   dir=$(realpath "$dir")
+  make_serverbin "$dir"
   # Random ports from a high range: parallel starts rarely pick the same one,
   # and when they do the loser sees its listener fail and moves on.
   port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))

@@ -200,6 +200,25 @@ Status CupsQueue::PutPpd(const std::string& ppd) {
   return ChangeOutcome("the PPD cannot be put back: ");
 }
 
+Status CupsQueue::IsPrinting(bool& printing) {
+  ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                      uri_.c_str());
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                      "printer-state");
+  ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
+  if (timed_out_ || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    cups_->ippDelete(answer);
+    return Failed("cannot read the queue's state: " + LastError(*cups_));
+  }
+  ipp_attribute_t* state = cups_->ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+  const bool known = state != nullptr;
+  printing = known && cups_->ippGetInteger(state, 0) == IPP_PSTATE_PROCESSING;
+  cups_->ippDelete(answer);
+  if (!known) return Failed("the CUPS server " + server_ + " did not say the queue's state");
+  return Status::Ok();
+}
+
 Status CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords,
                                       const std::string& successor) {
   static const char* const kDefaults[] = {"media-default", "PageSize-default"};

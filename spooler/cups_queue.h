@@ -40,6 +40,9 @@ class CupsQueue {
   Status FetchPpd(std::string& ppd);
   // Gives the queue this PPD (CUPS-Add-Modify-Printer carrying the file).
   Status PutPpd(const std::string& ppd);
+  // Whether the queue is printing a job now (its printer-state is
+  // processing): cupsd restarts that job when the PPD is replaced.
+  Status IsPrinting(bool& printing);
   // Drops the queue's server-side media-default and PageSize-default when
   // they name one of the keywords, as "lpadmin -p Q -R media-default" does;
   // with a successor they name it instead, as "lpadmin -p Q -o

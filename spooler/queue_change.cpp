@@ -1,14 +1,23 @@
 #include "queue_change.h"
 
+#include <cstdlib>
+
+#include "queue_printing.h"
+
 Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
                            const std::function<void()>& before_hand_back) {
   std::string base;
   Status status = queue.FetchPpd(base);
   if (!status.ok()) return status;
+  PrintingWait wait(queue, PrintingWaitSeconds(std::getenv(kPrintingWaitVariable)));
   for (int attempt = 0; attempt < kPpdChangeAttempts; ++attempt) {
     std::string changed = base;
     if (!change.apply(changed)) return Status::Ok();
     if (before_hand_back) before_hand_back();
+    // Only then is the PPD fetched again: whatever changed it during the
+    // wait is kept.
+    status = wait.UntilIdle();
+    if (!status.ok()) return status;
 
     std::string current;
     status = queue.FetchPpd(current);

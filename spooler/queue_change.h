@@ -21,12 +21,15 @@ struct PpdChange {
 // others keep changing.
 inline constexpr int kPpdChangeAttempts = 3;
 
-// Makes the change. Before handing the PPD back it fetches it again: when
-// it differs from what the change started from, someone else changed it
-// meanwhile, and the change is made anew on their version. After the
-// hand-back it checks that the change is there, and makes it anew when it
-// is not. before_hand_back runs between the change and that second fetch
-// (a seam for tests). Fails as the fetch does for a queue without a PPD.
+// Makes the change. Before handing the PPD back it waits while the queue
+// prints a job (PrintingWait: the hand-back would start that job again),
+// and fails with nothing changed when the job outlasts the bound. Then it
+// fetches the PPD again: when it differs from what the change started from,
+// someone else changed it meanwhile, and the change is made anew on their
+// version. After the hand-back it checks that the change is there, and
+// makes it anew when it is not. before_hand_back runs between the change
+// and the wait (a seam for tests). Fails as the fetch does for a queue
+// without a PPD.
 Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
                            const std::function<void()>& before_hand_back = nullptr);
 

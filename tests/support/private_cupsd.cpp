@@ -1,14 +1,17 @@
 #include "private_cupsd.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <ftw.h>
 #include <string_view>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -99,6 +102,81 @@ int PrivateCupsd::QueueChangeRequests() const {
     if (line.find("CUPS-Add-Modify-Printer") != std::string::npos) ++count;
   }
   return count;
+}
+
+std::string PrivateCupsd::ServerLog() const {
+  std::ifstream in(dir_ + "/log");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int PrivateCupsd::SlowBackendRuns() const {
+  std::ifstream in(dir_ + "/logs/slow-backend.log");
+  int count = 0;
+  for (std::string line; std::getline(in, line);) ++count;
+  return count;
+}
+
+bool PrivateCupsd::RunClient(const std::string& tool, const std::vector<std::string>& args,
+                             std::string* out) const {
+  std::string path = FindProgram(tool);
+  if (path.empty() && access(("/usr/sbin/" + tool).c_str(), X_OK) == 0) path = "/usr/sbin/" + tool;
+  if (path.empty()) {
+    std::cerr << "PrivateCupsd: " << tool << " not found in PATH\n";
+    return false;
+  }
+  std::vector<std::string> argv = {tool};
+  argv.insert(argv.end(), args.begin(), args.end());
+  RunResult result =
+      RunProgram(path, argv, {{"CUPS_SERVER", server_}, {"HOME", dir_}, {"LC_ALL", "C"}});
+  if (result.status != 0) {
+    std::cerr << "PrivateCupsd: " << tool << " exited with status " << result.status << ": "
+              << result.err;
+    return false;
+  }
+  if (out != nullptr) *out = result.out;
+  return true;
+}
+
+bool PrivateCupsd::AddSlowQueue(const std::string& queue, const std::string& ppd) {
+  if (!RunClient("lpadmin", {"-p", queue, "-E", "-v", "slow:/", "-P", ppd}, nullptr)) {
+    error_ = "lpadmin could not make the queue " + queue + "\n" + LogTail();
+    return false;
+  }
+  return true;
+}
+
+bool PrivateCupsd::StartSlowJob(const std::string& queue, int seconds) {
+  const std::string file = dir_ + "/job.txt";
+  std::ofstream job(file);
+  if (!(job << "a job that takes its time\n" << std::flush)) {
+    error_ = "cannot write " + file;
+    return false;
+  }
+  const int runs = SlowBackendRuns();
+  if (!RunClient("lp", {"-d", queue, "-o", "raw", file}, nullptr)) {
+    error_ = "lp could not send a job to " + queue + "\n" + LogTail();
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (SlowBackendRuns() == runs) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error_ = "the job on " + queue + " did not start within " + std::to_string(seconds) +
+               " s\n" + LogTail();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+bool PrivateCupsd::WaitUntilJobsDone(const std::string& queue, int seconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    std::string jobs;
+    if (RunClient("lpstat", {"-o", queue}, &jobs) && jobs.empty()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 std::string PrivateCupsd::LogTail() const {

@@ -1,0 +1,43 @@
+#include "queue_printing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+int PrintingWaitSeconds(const char* value) {
+  if (value == nullptr || *value == '\0') return kPrintingWaitSeconds;
+  int seconds = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return kPrintingWaitSeconds;
+    seconds = seconds * 10 + (*c - '0');
+    // Past the bound already: more digits cannot bring it back.
+    if (seconds > kPrintingWaitSeconds) return kPrintingWaitSeconds;
+  }
+  return seconds >= 1 ? seconds : kPrintingWaitSeconds;
+}
+
+PrintingWait::PrintingWait(CupsQueue& queue, int seconds) : queue_(queue), seconds_(seconds) {}
+
+Status PrintingWait::UntilIdle() {
+  for (;;) {
+    bool printing = false;
+    Status status = queue_.IsPrinting(printing);
+    if (!status.ok() || !printing) return status;
+    const auto now = std::chrono::steady_clock::now();
+    if (!waited_) {
+      waited_ = true;
+      deadline_ = now + std::chrono::seconds(seconds_);
+      std::fprintf(stderr,
+                   "nvsizetoolcups: queue '%s' is printing; waiting for its job to end (at most "
+                   "%d s)\n",
+                   Printable(queue_.name()).c_str(), seconds_);
+    } else if (now >= deadline_) {
+      return Status::Failed(kQueueFailed, "the queue is still printing after " +
+                                               std::to_string(seconds_) +
+                                               " s; nothing was changed");
+    }
+    // The last look falls on the bound itself.
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline_ - now));
+  }
+}
