@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -137,10 +135,17 @@ void SayAdded(const PaperCommand& command, const std::string& id) {
                Printable(command.request.printer_name).c_str());
 }
 
-// The whole file at path; "" when it cannot be read.
+// The whole file at path; "" when it cannot be read (a directory, say).
 std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  FILE* fp = std::fopen(path.c_str(), "rb");
+  if (fp == nullptr) return "";
+  std::string text;
+  char block[8192];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, fp)) > 0) text.append(block, got);
+  const bool failed = std::ferror(fp) != 0;
+  std::fclose(fp);
+  return failed ? "" : text;
 }
 
 // Whether text holds line (with its line feed) as one of its lines.

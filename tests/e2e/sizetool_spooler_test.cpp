@@ -499,6 +499,112 @@ TEST_F(SizeSpoolerTest, SpoolerFailuresLeaveTheDriverFilesAlone) {
   }
 }
 
+// A label change is whole or nothing. At each point where an addition or a
+// replacement can fail, the run ends with 255 and leaves the driver's files
+// byte for byte as they were, the media record the old one (or none) and
+// the queue's PPD as it was: the queue's change is taken back when a later
+// step fails.
+TEST_F(SizeSpoolerTest, AFailedChangeLeavesDriverAndQueueAsTheyWere) {
+  const std::string sibling = tree.Path(SiblingFile());
+  struct Point {
+    const char* what;
+    std::string broken;       // a directory stands in this file's place
+    std::string sibling;      // a script in the sibling's place, else the real one
+    bool stops_server = false;
+  };
+  const std::string real = NVSIZETOOLCUPS_PATH;
+  const Point points[] = {
+      {"function file", FuncFile(), ""},
+      {"paper information file", PaperInfFile(), ""},
+      {"imaging-area file", ImagingFile(), ""},
+      {"paper-dimension file", DimensionFile(), ""},
+      {"media record", TapeFile("Box A"), ""},
+      {"sibling fails on the addition", "",
+       "[ \"$3\" = -n ] && exit 1\nexec '" + real + "' \"$@\""},
+      {"server down between removal and addition", "",
+       "[ \"$3\" = -d ] && [ -z \"$NV_LABEL_SUCCESSOR\" ] && " + cupsd->StopCommand() +
+           " >/dev/null\nexec '" + real + "' \"$@\"",
+       true},
+  };
+  const Args first = {"-P", "labels", "-n", "Box A", "-w", "40", "-h", "30", "-S", "1"};
+  const Args second = {"-P", "labels", "-n", "Box A", "-w", "50", "-h", "40", "-S", "1"};
+  for (bool replacing : {false, true}) {
+    for (const Point& point : points) {
+      SCOPED_TRACE(std::string(point.what) + (replacing ? ", replacing" : ", adding"));
+      ResetStandardFiles();
+      InstallSibling(NVSIZETOOLCUPS_PATH);
+      MakeQueue("labels", original);
+      if (replacing) Add(first);
+      std::vector<std::string> kept = DataFiles();
+      kept.push_back(TapeFile("Box A"));
+      if (!replacing) kept.pop_back();
+      kept.erase(std::remove(kept.begin(), kept.end(), point.broken), kept.end());
+      const Snapshot before = Take(kept);
+      const std::string ppd = cupsd->FetchPpd("labels");
+      if (!point.broken.empty()) {
+        unlink(tree.Path(point.broken).c_str());
+        tree.MakeDir(point.broken);
+      }
+      if (!point.sibling.empty()) {
+        unlink(sibling.c_str());
+        tree.Write(SiblingFile(), "#!/bin/sh\n" + point.sibling + "\n", 0755);
+      }
+
+      RunResult result = RunTool(second);
+      EXPECT_EQ(result.status, 255);
+      EXPECT_EQ(result.out, "");
+      EXPECT_NE(result.err.find("Cannot add label 'Box A': "), std::string::npos) << result.err;
+      EXPECT_EQ(result.err.find("taking the change back failed"), std::string::npos)
+          << result.err;
+      if (point.stops_server) {
+        ASSERT_TRUE(cupsd->Restart()) << cupsd->Error();
+      }
+      ExpectSame(before);
+      if (!replacing && point.broken != TapeFile("Box A")) {
+        EXPECT_FALSE(tree.Exists(TapeFile("Box A")));
+      }
+      EXPECT_EQ(cupsd->FetchPpd("labels"), ppd);
+      if (!point.broken.empty()) {
+        EXPECT_EQ(tree.List(point.broken), std::vector<std::string>{});
+        rmdir(tree.Path(point.broken).c_str());
+      }
+    }
+  }
+}
+
+// A replacement keeps what named the old label: the settings file's media
+// size, the queue's default page size and its media-default move to the
+// new identifier; the old page size is gone. A deletion still falls back.
+TEST_F(SizeSpoolerTest, AReplacementMovesWhatNamedTheOldLabel) {
+  Add({"-P", "labels", "-n", "Box A", "-w", "40", "-h", "30", "-S", "1"});
+  const std::string old_id = IdOf("Box A");
+  tree.Write(RcFile(), std::string(kSizeRc) + "MediaSize=" + old_id + "\n");
+  RunResult admin = RunProgram("/usr/sbin/lpadmin", {"lpadmin", "-p", "labels", "-o",
+                                                     "PageSize=" + old_id, "-o",
+                                                     "media-default=" + old_id},
+                               ServerEnv());
+  ASSERT_EQ(admin.status, 0) << admin.err;
+
+  Add({"-P", "labels", "-n", "Box A", "-w", "40", "-h", "30", "-t", "2", "-S", "1"});
+  const std::string new_id = IdOf("Box A");
+  ASSERT_NE(new_id, old_id);
+  EXPECT_EQ(tree.Read(RcFile()), std::string(kSizeRc) + "MediaSize=" + new_id + "\n");
+  EXPECT_EQ(PpdLinesWith("*DefaultPageSize:"),
+            std::vector<std::string>{"*DefaultPageSize: " + new_id});
+  EXPECT_EQ(PpdLinesWith(old_id), std::vector<std::string>{});
+  EXPECT_EQ(PpdLinesWith(new_id + "/").size(), 4u);
+  const std::string options = QueueOptions("labels");
+  EXPECT_NE(options.find("media=" + new_id), std::string::npos) << options;
+  EXPECT_EQ(options.find(old_id), std::string::npos) << options;
+  EXPECT_EQ(TestPpd("labels").status, 0) << TestPpd("labels").out;
+
+  RunResult deleted = RunTool({"-P", "labels", "-d", "Box A"});
+  EXPECT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(tree.Read(RcFile()), std::string(kSizeRc) + "MediaSize=80X1\n");
+  EXPECT_EQ(PpdLinesWith("*DefaultPageSize:"), std::vector<std::string>{"*DefaultPageSize: 80X1"});
+  EXPECT_EQ(QueueOptions("labels").find(new_id), std::string::npos);
+}
+
 // A name the driver does not have: the queue has nothing of the driver's
 // to remove, so the removal does not even ask the server.
 TEST_F(SizeSpoolerTest, RemovalOfANameTheDriverLacksAsksNothingOfTheServer) {

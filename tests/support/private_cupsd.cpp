@@ -95,6 +95,10 @@ bool PrivateCupsd::RunScript(const char* command, const std::string& extra, std:
   return true;
 }
 
+std::string PrivateCupsd::StopCommand() const {
+  return std::string("bash '") + PRIVATE_CUPSD_SCRIPT + "' stop '" + dir_ + "'";
+}
+
 int PrivateCupsd::QueueChangeRequests() const {
   std::ifstream in(dir_ + "/logs/access_log");
   int count = 0;

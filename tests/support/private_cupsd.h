@@ -29,6 +29,8 @@ class PrivateCupsd {
   // the queues survive.
   bool Restart();
   void Stop();
+  // A shell command that stops the server, for a program the test runs.
+  std::string StopCommand() const;
 
   // The queue's PPD as the server hands it out, "" when it has none or the
   // server does not answer.
