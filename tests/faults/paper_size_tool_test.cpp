@@ -8,8 +8,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <string>
 
+#include "private_cupsd.h"
 #include "strace_sweep.h"
 
 namespace {
@@ -25,8 +28,9 @@ const char kDimension[] = "kl6112a/inf/PaperDimension";
 const char kTape[] = "kl6112a/inf/customtape/Tag.bin";
 const char kOldId[] = "NvL033C028A1B2C";
 
-// The label "Old" is in every file, and the settings use it as media size.
-void WriteLabelTree(const TempTree& tree) {
+// The label "Old" is in every file, and the settings use it as media size;
+// the spooler side is the program at sibling.
+void WriteLabelTreeWith(const TempTree& tree, const char* sibling) {
   tree.Write(kFunc,
              "# Items the test printer offers\n"
              "[SelectionItem]\n"
@@ -60,10 +64,12 @@ void WriteLabelTree(const TempTree& tree) {
              "NvL033C028A1B2C:\t170.08\t113.39\n");
   tree.MakeDir("kl6112a/inf/customtape");
   tree.MakeDir("kl6112a/lpd");
-  if (symlink(RECORDING_SIBLING_PATH, tree.Path("kl6112a/lpd/nvsizetoolcups").c_str()) != 0) {
-    ADD_FAILURE() << "cannot install the sibling stand-in: " << std::strerror(errno);
+  if (symlink(sibling, tree.Path("kl6112a/lpd/nvsizetoolcups").c_str()) != 0) {
+    ADD_FAILURE() << "cannot install the spooler side: " << std::strerror(errno);
   }
 }
+
+void WriteLabelTree(const TempTree& tree) { WriteLabelTreeWith(tree, RECORDING_SIBLING_PATH); }
 
 Scenario PaperTool(const std::string& title, const std::vector<std::string>& args) {
   Scenario sc;
@@ -103,19 +109,22 @@ std::string FailureLine(const std::string& what, const TempTree& tree, const std
 
 enum AddStage : size_t { kAddHeadParams, kAddLookup };
 
+const std::vector<Stage> kAddStages = {
+    {StageKind::Read, kRc},           {StageKind::Read, kFunc},
+    {StageKind::Replace, kTape},      {StageKind::Backup, kFunc},
+    {StageKind::Backup, kPaperInf},   {StageKind::Backup, kRc},
+    {StageKind::Backup, kImaging},    {StageKind::Backup, kDimension},
+    {StageKind::Backup, kTape},       {StageKind::Replace, kFunc},
+    {StageKind::Replace, kPaperInf},  {StageKind::Replace, kImaging},
+    {StageKind::Replace, kDimension}, {StageKind::RemoveBackup, kFunc},
+    {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
+    {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension}};
+
 class LabelAddFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kTape};
-    sc.stages = {{StageKind::Read, kRc},           {StageKind::Read, kFunc},
-                 {StageKind::Replace, kTape},      {StageKind::Backup, kFunc},
-                 {StageKind::Backup, kPaperInf},   {StageKind::Backup, kRc},
-                 {StageKind::Backup, kImaging},    {StageKind::Backup, kDimension},
-                 {StageKind::Backup, kTape},       {StageKind::Replace, kFunc},
-                 {StageKind::Replace, kPaperInf},  {StageKind::Replace, kImaging},
-                 {StageKind::Replace, kDimension}, {StageKind::RemoveBackup, kFunc},
-                 {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
-                 {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension}};
+    sc.stages = kAddStages;
     ASSERT_NO_FATAL_FAILURE(RequireStrace());
     ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
     // The normal run recorded the label everywhere, newest first in the
@@ -248,6 +257,70 @@ TEST_F(LabelDeleteFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunFinishes
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
                " kills, each followed by a next run, " + Verdict());
+}
+
+// ---------------------------------------------------------------------------
+// Adding "Tag" with the real spooler side against a private print server.
+// A run killed at any call may leave the queue with a page size the driver
+// lacks, or the reverse; the next identical run succeeds, and --sync then
+// leaves driver and queue in agreement.
+
+class QueueKillSweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+    ASSERT_NO_FATAL_FAILURE(RequireStrace());
+    cupsd = std::make_unique<PrivateCupsd>(LABELS_PPD_PATH);
+    ASSERT_TRUE(cupsd->Started()) << cupsd->Error();
+    sc.populate = [](const TempTree& tree) { WriteLabelTreeWith(tree, NVSIZETOOLCUPS_PATH); };
+    sc.env = {{"CUPS_SERVER", cupsd->Server()}};
+    sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kTape};
+    sc.stages = kAddStages;
+    ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
+  }
+
+  // The tool run with args in the scenario's tree and environment.
+  RunResult RunWith(const TempTree& tree, const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {ProgramPath(sc, tree)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::map<std::string, std::string> env = sc.env;
+    env["NV_TAVRIX_ROOT"] = tree.Root();
+    return RunProgram(ProgramPath(sc, tree), argv, env);
+  }
+
+  std::unique_ptr<PrivateCupsd> cupsd;
+  Scenario sc = PaperTool("label add to a queue",
+                          {"-P", "labels", "-n", "Tag", "-w", "30", "-h", "30"});
+  Baseline base;
+};
+
+TEST_F(QueueKillSweep, AfterAKillTheNextRunAndASyncBringDriverAndQueueInStep) {
+  CrashExpectation expect;
+  expect.afterKillAt = [&](const StagedCall& c) { return RenamedBefore(base, c); };
+  expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
+  expect.afterRerunCheck = [&](const TempTree& tree) {
+    RunResult synced = RunWith(tree, {"-P", "labels", "--sync"});
+    EXPECT_EQ(synced.status, 0) << synced.err;
+    // Both labels of the driver are in the queue as the driver has them.
+    RunResult listed = RunWith(tree, {"-P", "labels", "--list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::string line;
+    int labels = 0;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+      ++labels;
+      EXPECT_EQ(line.substr(line.rfind('\t') + 1), "yes") << line;
+    }
+    EXPECT_EQ(labels, 2) << listed.out;
+    // In step: a second sync has nothing to do.
+    RunResult again = RunWith(tree, {"-P", "labels", "--sync"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "");
+  };
+  int points = SweepCrashes(sc, base, expect);
+  ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
+               " kills, each followed by a next run and a sync, " + Verdict());
 }
 
 }  // namespace

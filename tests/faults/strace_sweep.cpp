@@ -455,9 +455,11 @@ TracedRun RunTraced(const Scenario& sc, const TempTree& tree, const std::string&
   const char* asan = std::getenv("ASAN_OPTIONS");
   std::string asanOptions = asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "";
   asanOptions += "detect_leaks=0";
+  std::map<std::string, std::string> env = sc.env;
+  env["NV_TAVRIX_ROOT"] = tree.Root();
+  env["ASAN_OPTIONS"] = asanOptions;
   TracedRun run;
-  run.result = RunProgram(kStracePath, argv,
-                          {{"NV_TAVRIX_ROOT", tree.Root()}, {"ASAN_OPTIONS", asanOptions}});
+  run.result = RunProgram(kStracePath, argv, env);
   std::ifstream in(logPath);
   std::stringstream text;
   text << in.rdbuf();
@@ -468,7 +470,9 @@ TracedRun RunTraced(const Scenario& sc, const TempTree& tree, const std::string&
 RunResult RunPlain(const Scenario& sc, const TempTree& tree) {
   std::vector<std::string> argv = {ProgramPath(sc, tree)};
   argv.insert(argv.end(), sc.args.begin(), sc.args.end());
-  return RunProgram(ProgramPath(sc, tree), argv, {{"NV_TAVRIX_ROOT", tree.Root()}});
+  std::map<std::string, std::string> env = sc.env;
+  env["NV_TAVRIX_ROOT"] = tree.Root();
+  return RunProgram(ProgramPath(sc, tree), argv, env);
 }
 
 void TraceNormalRun(const Scenario& sc, Baseline* base) {
@@ -645,6 +649,7 @@ int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectatio
     // left, and leaves nothing of its own.
     EXPECT_EQ(StrayFiles(sc, tree, settled), std::set<std::string>{})
         << "the next run left files behind, or kept the killed run's";
+    if (expect.afterRerunCheck) expect.afterRerunCheck(tree);
   }
   return points;
 }

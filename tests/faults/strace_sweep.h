@@ -167,6 +167,8 @@ struct Scenario {
   // identifier in the files is one the run made from the clock and is
   // replaced by kNewId before comparing.
   std::vector<std::string> knownIds;
+  // Set for every run of the tool, on top of the installation root.
+  std::map<std::string, std::string> env;
 };
 
 inline constexpr char kNewId[] = "NvL<new>";
@@ -289,6 +291,8 @@ struct CrashExpectation {
   std::function<void(const TempTree&)> recover;
   std::function<FileState(size_t stage, const FileState& afterKill)> afterRerun;
   std::function<RerunEnd(size_t stage)> rerunEnd;
+  // Further checks once the next run is done (what it left elsewhere).
+  std::function<void(const TempTree&)> afterRerunCheck;
 };
 
 int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectation& expect);
