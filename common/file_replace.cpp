@@ -69,13 +69,14 @@ void Leave(int slot) {
   if (slot >= 0) g_used[slot] = 0;
 }
 
-// A unique name beside path: a copy left behind by a killed run never
-// stands in the way, and a later run knows it for one.
-std::string TemporaryPattern(const std::string& path) {
+// A unique name beside path, its last six characters to be made random: a
+// copy left behind by a killed run never stands in the way, and a later run
+// knows it for one by the tag.
+std::string TemporaryPattern(const std::string& path, const char* tag) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + base + kTemporaryTag + "XXXXXX";
+  return dir + "." + base + tag + "XXXXXX";
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ Status FileReplacement::Begin(const std::string& path) {
   Abort();
   path_ = path;
   writeError_ = 0;
-  std::string pattern = TemporaryPattern(path);
+  std::string pattern = TemporaryPattern(path, kTemporaryTag);
   // The slot is taken before the file exists, so a signal never finds a
   // file it does not know of.
   slot_ = Enter(pattern);
@@ -224,8 +225,7 @@ FileBackup::~FileBackup() { Discard(); }
 Status FileBackup::Keep(const std::string& path) {
   Discard();
   path_ = path;
-  std::string name = TemporaryPattern(path);
-  name.replace(name.size() - 6 - (sizeof kTemporaryTag - 1), sizeof kBackupTag - 1, kBackupTag);
+  std::string name = TemporaryPattern(path, kBackupTag);
   slot_ = Enter(name);
   // Six random characters; another try when the name is taken.
   static const char kLetters[] =

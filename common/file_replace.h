@@ -88,8 +88,6 @@ class FileBackup {
   // Gives the file at path its second name. A file that is not there is
   // remembered as absent: restoring then removes what stands there.
   Status Keep(const std::string& path);
-  // The second name, "" when the file was absent.
-  const std::string& BackupPath() const { return backupPath_; }
   // Puts the old contents back under the file's name.
   Status Restore();
   // Removes the second name: the change stands.

@@ -219,7 +219,7 @@ Status CupsQueue::IsPrinting(bool& printing) {
   return Status::Ok();
 }
 
-Status CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords,
+Status CupsQueue::MoveDefaultsNaming(const std::set<std::string>& keywords,
                                       const std::string& successor) {
   static const char* const kDefaults[] = {"media-default", "PageSize-default"};
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
@@ -250,7 +250,7 @@ Status CupsQueue::ClearDefaultsNaming(const std::set<std::string>& keywords,
   cups_->ippDelete(answer);
   if (change == nullptr) return Status::Ok();
   cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
-  return ChangeOutcome("cannot clear the queue's default size: ");
+  return ChangeOutcome("cannot change the queue's default size: ");
 }
 
 ipp_t* CupsQueue::NewChangeRequest() const {

@@ -47,7 +47,7 @@ class CupsQueue {
   // they name one of the keywords, as "lpadmin -p Q -R media-default" does;
   // with a successor they name it instead, as "lpadmin -p Q -o
   // media-default=K" would set them.
-  Status ClearDefaultsNaming(const std::set<std::string>& keywords,
+  Status MoveDefaultsNaming(const std::set<std::string>& keywords,
                              const std::string& successor = "");
 
   const std::string& name() const { return name_; }

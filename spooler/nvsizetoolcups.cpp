@@ -85,7 +85,7 @@ Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
   // A queue without a PPD has no page size to remove.
   if (status.code() == kNoPpd) status = Status::Ok();
   if (!status.ok() || keywords.empty()) return status;
-  return queue.ClearDefaultsNaming(keywords, successor);
+  return queue.MoveDefaultsNaming(keywords, successor);
 }
 
 Status Add(CupsQueue& queue, const SpoolerRequest& request) {
@@ -163,7 +163,7 @@ Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels) {
     std::printf("Removed %s from queue %s\n", keyword.c_str(), name);
   }
   if (changes.removed.empty()) return Status::Ok();
-  return queue.ClearDefaultsNaming(changes.removed);
+  return queue.MoveDefaultsNaming(changes.removed);
 }
 
 }  // namespace

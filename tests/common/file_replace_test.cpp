@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,6 +167,50 @@ TEST_F(FileReplacementTest, LeftoverTemporariesAreRemovedAndNothingElse) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(tree.List("inf"), kept);
   EXPECT_EQ(RemoveLeftoverTemporaries(tree.Path("missing")), 0);
+}
+
+// A backup is a second name for the file: restoring brings back the old
+// contents whatever replaced them, a file that was absent is absent again,
+// and discarding leaves only the file; the name is one a later run removes.
+TEST_F(FileReplacementTest, BackupBringsTheOldFileBackOrGoes) {
+  tree.Write("data", "old\n", 0640);
+  tree.Write("other", "other\n");
+  {
+    FileBackup data, missing;
+    ASSERT_TRUE(data.Keep(tree.Path("data")).ok());
+    ASSERT_TRUE(missing.Keep(tree.Path("missing")).ok());
+    const std::vector<std::string> names = tree.List("");
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_TRUE(IsTemporaryName(names[0])) << names[0];
+    EXPECT_EQ(names[0].rfind(".data.nvlabelkit-old-", 0), 0u) << names[0];
+
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.Begin(tree.Path("data")).ok());
+    std::fputs("new\n", replacement.stream());
+    ASSERT_TRUE(replacement.Commit().ok());
+    tree.Write("missing", "made meanwhile\n");
+    EXPECT_TRUE(data.Restore().ok());
+    EXPECT_TRUE(missing.Restore().ok());
+    EXPECT_EQ(tree.Read("data"), "old\n");
+    EXPECT_EQ(tree.Mode("data"), 0640u);
+    EXPECT_EQ(tree.List(""), (std::vector<std::string>{"data", "other"}));
+  }
+  {
+    // Restoring a file that was never replaced leaves it as it is.
+    FileBackup data;
+    ASSERT_TRUE(data.Keep(tree.Path("data")).ok());
+    EXPECT_TRUE(data.Restore().ok());
+    EXPECT_EQ(tree.Read("data"), "old\n");
+    EXPECT_EQ(tree.List(""), (std::vector<std::string>{"data", "other"}));
+  }
+  {
+    FileBackup other;
+    ASSERT_TRUE(other.Keep(tree.Path("other")).ok());
+    tree.Write("other", "changed\n");
+    other.Discard();
+    EXPECT_EQ(tree.Read("other"), "changed\n");
+    EXPECT_EQ(tree.List(""), (std::vector<std::string>{"data", "other"}));
+  }
 }
 
 }  // namespace

@@ -214,6 +214,16 @@ TEST(PpdPageSizesTest, RemovedDefaultFallsBackTo80X1OrTheFirstSize) {
   ppd = defaulted(WithLabel(no80, "NvL043C064A1B2C", "Tag"), id);
   EXPECT_EQ(RemoveNamed(ppd, "Tag"), 1);
   EXPECT_EQ(ppd, defaulted(no80, "58X1"));
+
+  // A label that replaces the removed one takes over its defaults; a
+  // successor the PPD does not have is no default.
+  const std::string next = "NvL043C064A1B2D";
+  ppd = defaulted(WithLabel(WithLabel(kPpd, id, "Tag"), next, "Tag"), id);
+  EXPECT_TRUE(RemoveLabelPageSizes(ppd, {id}, next));
+  EXPECT_EQ(ppd, defaulted(WithLabel(kPpd, next, "Tag"), next));
+  ppd = defaulted(WithLabel(kPpd, id, "Tag"), id);
+  EXPECT_TRUE(RemoveLabelPageSizes(ppd, {id}, next));
+  EXPECT_EQ(ppd, kPpd);
 }
 
 TEST(PpdPageSizesTest, StatementsOverSeveralLinesGoWhole) {
