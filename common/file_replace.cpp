@@ -270,12 +270,20 @@ Status FileBackup::Restore() {
     return SyncDirectoryOf(path_);
   }
   if (backupPath_.empty()) return Status::Ok();
+  // A file never replaced is still the kept one: only the second name goes
+  // (a rename between two names of one file would leave both standing).
+  struct stat now, kept;
+  if (lstat(path_.c_str(), &now) == 0 && lstat(backupPath_.c_str(), &kept) == 0 &&
+      now.st_dev == kept.st_dev && now.st_ino == kept.st_ino) {
+    Discard();
+    return Status::Ok();
+  }
   if (std::rename(backupPath_.c_str(), path_.c_str()) != 0) {
     return Status::SystemError(Status::Operation::kRenameFile, path_, errno);
   }
-  // Where the file was never replaced, both names were one file and the
-  // rename left the second name standing.
-  Discard();
+  backupPath_.clear();
+  Leave(slot_);
+  slot_ = -1;
   return SyncDirectoryOf(path_);
 }
 

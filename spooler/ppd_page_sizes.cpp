@@ -280,19 +280,15 @@ bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keyword
   std::vector<std::string> lines = WithoutLabels(before, keywords);
   if (lines.size() == before.size()) return false;
 
+  // The successor, else 80X1, else the first size left.
   std::string fallback;
-  bool built_in = false;
   for (const PpdStatement& s : ReadStatements(lines)) {
     if (s.main != "PageSize" || s.option.empty()) continue;
-    if (fallback.empty()) fallback = s.option;
     if (!successor.empty() && s.option == successor) {
       fallback = s.option;
       break;
     }
-    if (s.option == "80X1" && !built_in) {
-      fallback = s.option;
-      built_in = true;
-    }
+    if (fallback.empty() || s.option == "80X1") fallback = s.option;
   }
   if (!fallback.empty()) {
     for (const PpdStatement& s : ReadStatements(lines)) {

@@ -107,7 +107,7 @@ std::string FailureLine(const std::string& what, const TempTree& tree, const std
 // record named, the second names removed. Whatever fails, everything comes
 // back as it was.
 
-enum AddStage : size_t { kAddHeadParams, kAddLookup };
+enum AddStage : size_t { kAddHeadParams };
 
 const std::vector<Stage> kAddStages = {
     {StageKind::Read, kRc},           {StageKind::Read, kFunc},
@@ -188,7 +188,6 @@ TEST_F(LabelAddFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunCompletesTh
 
 enum DeleteStage : size_t {
   kDeleteHeadParams,
-  kDeleteLookupFunc,
   kDeleteFunc = 7,
 };
 
