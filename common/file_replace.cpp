@@ -129,9 +129,10 @@ Status SyncDirectoryOf(const std::string& path) {
 
 FileReplacement::~FileReplacement() { Abort(); }
 
-Status FileReplacement::Begin(const std::string& path) {
+Status FileReplacement::Begin(const std::string& path, mode_t mode) {
   Abort();
   path_ = path;
+  mode_ = mode;
   writeError_ = 0;
   std::string pattern = TemporaryPattern(path, kTemporaryTag);
   // The slot is taken before the file exists, so a signal never finds a
@@ -170,7 +171,7 @@ Status FileReplacement::Finish() {
   if (error == 0 && std::fflush(fp) != 0) error = errno;
   if (error == 0 && std::ferror(fp) != 0) error = EIO;
   if (error == 0 && fsync(fileno(fp)) != 0) error = errno;
-  if (error == 0 && fchmod(fileno(fp), 0666) != 0) error = errno;
+  if (error == 0 && fchmod(fileno(fp), mode_) != 0) error = errno;
   if (std::fclose(fp) != 0 && error == 0) error = errno;
   if (error != 0) {
     Abort();
@@ -294,6 +295,11 @@ void FileBackup::Discard() {
   // holds the model's lock removes.
   unlink(backupPath_.c_str());
   backupPath_.clear();
+  Leave(slot_);
+  slot_ = -1;
+}
+
+void FileBackup::OutliveRun() {
   Leave(slot_);
   slot_ = -1;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 #include "status.h"
 
@@ -39,14 +40,15 @@ class FileReplacement {
 
   // Creates the temporary file exclusively (never through an existing file
   // or link); stream() then takes the new contents.
-  Status Begin(const std::string& path);
+  // mode is the one the new contents get when finished.
+  Status Begin(const std::string& path, mode_t mode = 0666);
   FILE* stream() const { return fp_; }
 
   // Writes length bytes to the stream, keeping the system's reason of the
   // first write that fails for Commit to report.
   void Write(const char* data, size_t length);
 
-  // Flushes, syncs and closes the new contents and gives them mode 0666,
+  // Flushes, syncs and closes the new contents and gives them their mode,
   // without giving them the file's name yet: a change made of several
   // steps has the new contents safe on disk before its other steps, and
   // names them last. On a failure the temporary file is removed.
@@ -70,6 +72,7 @@ class FileReplacement {
   FILE* fp_ = nullptr;
   bool finished_ = false;
   int writeError_ = 0;
+  mode_t mode_ = 0666;
   int slot_ = -1;  // where the signal handler finds the temporary's name
 };
 
@@ -92,6 +95,13 @@ class FileBackup {
   Status Restore();
   // Removes the second name: the change stands.
   void Discard();
+  // From now on a signal that ends the run leaves the second name: a
+  // journal names it, and the next run needs it to take the change back.
+  void OutliveRun();
+
+  const std::string& path() const { return path_; }
+  // The second name; empty when the file was not there.
+  const std::string& backup_path() const { return backupPath_; }
 
  private:
   std::string path_;

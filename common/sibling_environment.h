@@ -20,4 +20,9 @@ inline constexpr char kLabelIdVariable[] = "NV_LABEL_ID";
 // place: the queue's defaults that named the removed label move to it.
 inline constexpr char kSuccessorIdVariable[] = "NV_LABEL_SUCCESSOR";
 
+// "1": the program's standard input holds the whole request for the queue
+// (the keywords to take out, the defaults to set), and the two variables
+// above are not read.
+inline constexpr char kLabelRequestVariable[] = "NV_LABEL_REQUEST";
+
 #endif

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apply_commands.h"
+#include "change_journal.h"
 #include "debug_tool.h"
 #include "file_replace.h"
 #include "func_file.h"
@@ -21,6 +22,7 @@
 #include "stored_settings.h"
 #include "standard_output.h"
 #include "text_copy.h"
+#include "unfinished_change.h"
 #include "usage.h"
 
 namespace {
@@ -29,8 +31,8 @@ namespace {
 // model's lock, which the run holds to its end so that runs on one model
 // never interleave. A listing only reads: it shares the lock with other
 // listings, and goes without it where the directory may not be opened.
-Status ReadFunctionFile(const char* pszModel, bool bListing, ModelLock& lock,
-                        Settings& settings) {
+Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing,
+                        ModelLock& lock, Settings& settings) {
   std::string funcPath = FunctionFilePath(pszModel);
   std::string infDir = ModelInfDir(pszModel);
   const Status locked = lock.Acquire(infDir, bListing ? kLockShared : kLockExclusive);
@@ -38,6 +40,19 @@ Status ReadFunctionFile(const char* pszModel, bool bListing, ModelLock& lock,
   if (!locked.ok() && lockError != ENOENT && lockError != ENOTDIR &&
       !(bListing && lockError == EACCES)) {
     return FileError(infDir, lockError);
+  }
+  // A change a stopped run left half done: a listing says so and leaves
+  // it; a change takes it back before it reads anything.
+  if (bListing) {
+    SayPending(program, pszModel);
+  } else if (lock.held()) {
+    const Status prepared = PrepareModelForChange(program, pszModel);
+    if (!prepared.ok()) {
+      std::fprintf(stderr, "%s: an unfinished change could not be taken back: %s\n",
+                   Printable(program).c_str(), DescribeFailure(prepared).c_str());
+      return FileError(JournalPath(infDir), prepared.system_error() != 0 ? prepared.system_error()
+                                                                        : EIO);
+    }
   }
   FILE* fp = std::fopen(funcPath.c_str(), "r");
   if (fp == nullptr) return FileError(funcPath, errno);
@@ -94,11 +109,8 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
   // A listing and --show only read.
   const bool listing =
       command.form == SettingsCommand::kListing || command.form == SettingsCommand::kShow;
-  Status status = ReadFunctionFile(model, listing, lock, settings);
+  Status status = ReadFunctionFile(program, model, listing, lock, settings);
   if (!status.ok()) return status;
-  // Holding the model exclusively, no live run owns a temporary copy in its
-  // directory: those there are leftovers of killed runs.
-  if (!listing && lock.held()) RemoveLeftoverTemporaries(ModelInfDir(model));
 
   if (command.long_rcfile) return PairError(kErrInvalidOption, command.long_rcfile);
   const std::string rcPath = command.rcfile != nullptr ? command.rcfile : SettingsFilePath(model);
@@ -119,7 +131,7 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
 
   status = ApplyCommandParameters(settings, command.settings);
   if (!status.ok()) return status;
-  return SaveWithBackup(rcPath.c_str(), settings);
+  return SaveWithBackup(rcPath.c_str(), settings, ModelInfDir(model));
 }
 
 }  // namespace

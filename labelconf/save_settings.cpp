@@ -3,22 +3,43 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
+#include "change_journal.h"
 #include "file_replace.h"
 #include "rc_file.h"
+#include "unfinished_change.h"
 
-Status SaveWithBackup(const char* pszRcPath, const Settings& settings) {
-  std::string backup = std::string(pszRcPath) + ".old";
-  if (std::rename(pszRcPath, backup.c_str()) != 0) return FileError(backup, errno);
+Status SaveWithBackup(const char* pszRcPath, const Settings& settings, const std::string& infDir) {
+  const std::string path = pszRcPath;
+  const std::string backup = path + ".old";
+  // The old contents get the second name ".old" while the settings file
+  // keeps its own: it never stops existing, and the journal says how to
+  // bring the old contents back should the run be stopped.
+  if (unlink(backup.c_str()) != 0 && errno != ENOENT) return FileError(backup, errno);
+  if (link(path.c_str(), backup.c_str()) != 0) return FileError(backup, errno);
+  ChangeJournal journal;
+  journal.operation = "settings";
+  journal.files.push_back({path, backup});
+  Status status = WriteJournal(infDir, journal);
+  if (!status.ok()) {
+    unlink(backup.c_str());
+    return FileError(status.path(), status.system_error());
+  }
   Status saved = SaveSettingsFile(pszRcPath, settings.record(), settings.tapes());
+  // The journal goes once the new file stands; a journal whose removal is
+  // not on disk could still take the change back, so that fails the save.
+  if (saved.ok()) {
+    status = RemoveJournal(infDir);
+    if (!status.ok()) saved = FileError(status.path(), status.system_error());
+  }
   if (!saved.ok()) {
-    // The new file never took the name, or its name is not yet on disk:
-    // put the old one back, on disk too.
-    if (std::rename(backup.c_str(), pszRcPath) != 0) {
-      saved.AddNote(backup, errno);
-    } else if (const Status synced = SyncDirectoryOf(pszRcPath); !synced.ok()) {
-      saved.AddNote(pszRcPath, synced.system_error());
-    }
+    // The old contents come back under the name, on disk too, and only
+    // then does the journal go.
+    Status back = PutBack(journal.files.front());
+    if (back.ok()) back = SyncDirectoryOf(path);
+    if (back.ok()) back = RemoveJournal(infDir);
+    if (!back.ok()) saved.AddNote(back.path(), back.system_error());
     return saved;
   }
   Status done = Status::Ok();

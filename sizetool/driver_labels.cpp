@@ -9,6 +9,7 @@
 #include <set>
 
 #include "custom_tape.h"
+#include "file_read.h"
 #include "install_paths.h"
 #include "label_lookup.h"
 #include "label_request.h"
@@ -21,31 +22,31 @@ constexpr double kMillimetresPerPoint = 25.4 / 72;
 // Where a media record keeps -S: after the command header, at its offset.
 constexpr long kMediaTypeByte = 6 + 120;
 
-Status FileError(const std::string& path, int error) {
-  return Status::SystemError(Status::Operation::kAccessFile, path, error);
-}
-
-// Calls each(line, length) for every line of the file; a file that is not
-// there has none.
+// Calls each(line, length) for every line of text, in the pieces the line
+// reader gives a file.
 template <typename Each>
-Status EachLine(const std::string& path, Each each) {
-  FILE* fp = std::fopen(path.c_str(), "r");
-  if (fp == nullptr) {
-    const int error = errno;
-    return error == ENOENT || error == ENOTDIR ? Status::Ok() : FileError(path, error);
-  }
+void EachLine(const std::string& text, Each each) {
+  if (text.empty()) return;
+  FILE* fp = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (fp == nullptr) return;
   LineReader reader(fp, kPaperTextSize - 1);
   const char* line;
   int count;
   while ((count = reader.Next(&line)) > 0) each(line, count);
-  const int error = reader.error();
   std::fclose(fp);
-  return error != 0 ? FileError(path, error) : Status::Ok();
+}
+
+// A driver file's text; one that is not there has none.
+Status ReadText(const std::string& path, std::string& text) {
+  const Status read = ReadDataFile(path, text);
+  const int error = read.system_error();
+  if (error == ENOENT || error == ENOTDIR) return Status::Ok();
+  return read;
 }
 
 // "<id>:" and the figures after it, of the lines of a geometry file.
-Status ReadFigures(const std::string& path, std::map<std::string, std::vector<double>>& figures) {
-  return EachLine(path, [&figures](const char* line, int length) {
+void ReadFigures(const std::string& text, std::map<std::string, std::vector<double>>& figures) {
+  EachLine(text, [&figures](const char* line, int length) {
     if (length <= kLabelIdLength || line[kLabelIdLength] != ':') return;
     const std::string id(line, kLabelIdLength);
     if (!IsLabelIdentifier(id) || figures.count(id) != 0) return;
@@ -63,22 +64,19 @@ Status ReadFigures(const std::string& path, std::map<std::string, std::vector<do
 }
 
 int MediaType(const std::string& path) {
-  FILE* fp = std::fopen(path.c_str(), "rb");
-  if (fp == nullptr) return -1;
-  int type = -1;
-  if (std::fseek(fp, kMediaTypeByte, SEEK_SET) == 0) {
-    const int byte = std::fgetc(fp);
-    if (byte != EOF) type = byte;
+  std::string record;
+  if (!ReadDataFile(path, record).ok() || record.size() <= static_cast<size_t>(kMediaTypeByte)) {
+    return -1;
   }
-  std::fclose(fp);
-  return type;
+  return static_cast<unsigned char>(record[kMediaTypeByte]);
 }
 
 }  // namespace
 
-Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels) {
+void LabelsFromTexts(const std::string& function, const std::string& dimension_text,
+                     const std::string& area_text, std::vector<DriverLabel>& labels) {
   std::set<std::string> listed;
-  Status status = EachLine(FunctionFilePath(model), [&](const char* line, int length) {
+  EachLine(function, [&](const char* line, int length) {
     const char* entry = std::strstr(line, "NvL");
     if (entry == nullptr) return;
     const int name_length = EntryNameLength(entry, length - static_cast<int>(entry - line));
@@ -89,15 +87,12 @@ Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labe
     if (!IsLabelIdentifier(label.id) || !listed.insert(label.id).second) return;
     labels.push_back(label);
   });
-  if (!status.ok()) return status;
 
   std::map<std::string, std::vector<double>> dimensions;
   std::map<std::string, std::vector<double>> areas;
-  status = ReadFigures(PaperDimensionFilePath(model), dimensions);
-  if (status.ok()) status = ReadFigures(ImagingAreaFilePath(model), areas);
-  if (!status.ok()) return status;
+  ReadFigures(dimension_text, dimensions);
+  ReadFigures(area_text, areas);
   for (DriverLabel& label : labels) {
-    label.media_type = MediaType(CustomTapeFilePath(model, label.name));
     const auto dimension = dimensions.find(label.id);
     const auto area = areas.find(label.id);
     if (dimension == dimensions.end() || dimension->second.size() != 2 || area == areas.end() ||
@@ -117,6 +112,20 @@ Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labe
     g.bottom_mm = (length - a[3]) * kMillimetresPerPoint;
     label.has_geometry = true;
   }
+}
+
+int MediaTypeOfRecord(const std::string& model, const std::string& name) {
+  return MediaType(CustomTapeFilePath(model, name));
+}
+
+Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels) {
+  std::string function, dimension, area;
+  Status status = ReadText(FunctionFilePath(model), function);
+  if (status.ok()) status = ReadText(PaperDimensionFilePath(model), dimension);
+  if (status.ok()) status = ReadText(ImagingAreaFilePath(model), area);
+  if (!status.ok()) return status;
+  LabelsFromTexts(function, dimension, area, labels);
+  for (DriverLabel& label : labels) label.media_type = MediaType(CustomTapeFilePath(model, label.name));
   return Status::Ok();
 }
 

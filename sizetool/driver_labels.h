@@ -24,6 +24,14 @@ struct DriverLabel {
 // there leaves what it would give unknown; one that cannot be read fails.
 Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels);
 
+// The labels of the texts of the function, paper-dimension and
+// imaging-area files, without their media types.
+void LabelsFromTexts(const std::string& function, const std::string& dimension_text,
+                     const std::string& area_text, std::vector<DriverLabel>& labels);
+
+// -S of the label's media record; -1 when there is none to read.
+int MediaTypeOfRecord(const std::string& model, const std::string& name);
+
 // Millimetres with at most two decimals, trailing zeros left out: "62",
 // "30.5", "1.25".
 std::string MillimetreText(double mm);

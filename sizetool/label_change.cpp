@@ -1,97 +1,187 @@
 #include "label_change.h"
 
-#include <cmath>
-#include <vector>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
-#include "add_label.h"
-#include "driver_files_backup.h"
-#include "driver_labels.h"
-#include "file_replace.h"
+#include "change_files.h"
+#include "change_journal.h"
+#include "change_report.h"
+#include "custom_tape_record.h"
+#include "head_parameters.h"
 #include "install_paths.h"
-#include "remove_label.h"
+#include "label_checks.h"
+#include "label_plan.h"
+#include "queue_hand_back.h"
+#include "queue_state.h"
+#include "unfinished_change.h"
 
 namespace {
 
-// Takes the new label's page size back out of the queue, then puts the
-// driver's files back; the first failure of the two is kept.
-Status TakeBack(const LabelRequest& request, const std::string& id, DriverFilesBackup& files) {
-  Status queue = RemoveFromQueue(request, LabelLookup{id, 0});
-  Status restored = files.Restore();
-  return queue.failed() ? queue : restored;
+constexpr int kStatusDone = 0;
+constexpr int kStatusRefused = 1;
+constexpr int kStatusFailed = 255;
+
+const char* OperationWord(const LabelPlan& plan) {
+  switch (plan.kind) {
+    case LabelPlan::Kind::kAdd: return "add";
+    case LabelPlan::Kind::kReplace: return "replace";
+    case LabelPlan::Kind::kDelete: return "delete";
+  }
+  return "";
 }
 
-// A deleted label's page size back in the queue, from the driver's files
-// as they are again: its figures agree with those it had to their rounding.
-Status GiveBackToQueue(const LabelRequest& request, const std::string& id) {
-  std::vector<DriverLabel> labels;
-  Status read = ReadDriverLabels(request.model_name, labels);
-  if (read.failed()) return read;
-  for (const DriverLabel& label : labels) {
-    if (label.id != id || !label.has_geometry) continue;
-    LabelRequest again = request;
-    again.width = static_cast<int32_t>(std::trunc(label.geometry.width_mm));
-    again.length = static_cast<int32_t>(std::trunc(label.geometry.length_mm));
-    again.media_type = label.media_type >= 0 && label.media_type <= 2 ? label.media_type : 1;
-    return AddToQueue(again, label.geometry, id);
+ChangeJournal JournalOf(const LabelPlan& plan, const LabelRequest& request,
+                        const QueueCall& undo, ChangeFiles& files) {
+  ChangeJournal journal;
+  journal.operation = OperationWord(plan);
+  journal.label = plan.name;
+  journal.old_id = plan.old_id;
+  journal.new_id = plan.kind == LabelPlan::Kind::kDelete ? "" : plan.new_id;
+  journal.queue = request.printer_name;
+  const char* server = std::getenv("CUPS_SERVER");
+  journal.server = server != nullptr ? server : "";
+  journal.files = files.KeptForJournal();
+  journal.undo_args = undo.args;
+  journal.undo_env = undo.env;
+  journal.undo_input = undo.input;
+  return journal;
+}
+
+// The plan of the command's change; the geometry checks of an addition
+// come first, as nothing needs to be read for them but the head.
+int Plan(const PaperCommand& command, LabelPlan& plan) {
+  const LabelRequest& request = command.request;
+  if (!command.adding()) {
+    const Status planned = PlanDeletion(request, plan);
+    if (planned.not_found()) {
+      std::fprintf(stderr, "No custom label named '%s'\n", Printable(request.label_name).c_str());
+      return kStatusRefused;
+    }
+    if (!planned.ok()) {
+      ReportFailure(command, DescribeFailure(planned));
+      return kStatusFailed;
+    }
+    return kStatusDone;
   }
-  return Status::Ok();
+  CustomTapeRecord record = {};
+  MakeCustomTape(record, command.geometry, request.media_type, request.energy_rank,
+                 command.Gave(PaperOption::kEnergy), request.st_value, request.sd_value);
+  const Status planned = PlanAddition(request, command.geometry, record, plan);
+  if (!planned.ok()) {
+    ReportFailure(command, DescribeFailure(planned));
+    return kStatusFailed;
+  }
+  return kStatusDone;
 }
 
 }  // namespace
 
-ChangeResult AddLabelWhole(const LabelRequest& request, const LabelGeometry& geometry,
-                           const CustomTapeRecord& record, const LabelLookup& stored) {
-  ChangeResult result;
-  const std::string model = request.model_name;
-  // The new record, safe on disk beside the old one, which stays the
-  // record until the end.
-  FileReplacement tape;
-  result.status = PrepareCustomTapeFile(request.model_name, request.label_name, record, tape);
-  if (result.status.failed()) return result;
-  DriverFilesBackup files;
-  result.status = files.Keep(model, {CustomTapeFilePath(model, request.label_name)});
-  if (result.status.failed()) return result;
-
-  result.id = NewLabelId(request);
-  // The queue keeps an earlier label's page size for now: nothing of the
-  // queue changes before the addition.
-  Status step = RemoveFromQueue(request, LabelLookup{"", 0});
-  if (!step.failed()) step = RemoveFromDriverFiles(request, stored, result.id);
-  if (!step.failed()) step = AddToQueue(request, geometry, result.id);
-  if (step.failed()) {
-    result.status = step;
-    result.way_back = files.Restore();
-    return result;
+int ChangeLabel(const char* program, const char* model, PaperCommand& command, ModelLock& lock) {
+  LabelRequest& request = command.request;
+  LabelGeometry& geometry = command.geometry;
+  const bool adding = command.adding();
+  // Nothing to work on: said in one line, before anything is done. A
+  // removal finds no label there, as before.
+  const std::string missing = MissingDriverData(model);
+  if (!missing.empty()) {
+    ReportFailure(command, missing);
+    return adding ? kStatusFailed : kStatusRefused;
   }
-  // The queue has the new label: from here on a failure takes it back out.
-  step = AddToDriverFiles(request, geometry, result.id);
-  if (!step.failed()) step = tape.Commit();
-  if (!step.failed() && stored.found()) step = RemoveFromQueue(request, stored, result.id);
-  if (step.failed()) {
-    result.status = step;
-    result.way_back = TakeBack(request, result.id, files);
-    return result;
+  Status status = lock.Acquire(ModelInfDir(model), kLockExclusive);
+  if (status.failed()) {
+    ReportFailure(command, DescribeFailure(status));
+    return kStatusFailed;
+  }
+  // A change a stopped run left half done is taken back first.
+  status = PrepareModelForChange(program, model);
+  if (status.failed()) {
+    ReportFailure(command, "an unfinished change could not be taken back: " +
+                               DescribeFailure(status));
+    return kStatusFailed;
+  }
+
+  // Check the geometry against the head.
+  HeadParameters head;
+  status = ReadHeadParameters(SettingsFilePath(model), head);
+  if (status.failed()) {
+    ReportFailure(command, DescribeFailure(status));
+    return kStatusFailed;
+  }
+  if (adding) {
+    const std::string refused = RefusedGeometry(head, request, geometry);
+    if (!refused.empty()) {
+      ReportFailure(command, refused);
+      return kStatusRefused;
+    }
+  }
+  // The driver's lines count dots of the head's resolution and width.
+  request.resolution = head.resolution;
+  request.head_width = head.head_width;
+  geometry.resolution = head.resolution;
+  geometry.head_width = head.head_width;
+
+  // Plan: every file read, every new content worked out.
+  LabelPlan plan;
+  if (const int planned = Plan(command, plan); planned != kStatusDone) return planned;
+
+  // Check the queue: there, with a PPD for an addition, and what it has.
+  QueueState state;
+  status = AskQueue(model, request.printer_name, adding, LabelsToAsk(plan, geometry), state);
+  if (status.failed()) {
+    ReportFailure(command, DescribeFailure(status));
+    return kStatusFailed;
+  }
+  const QueueCalls calls = PlanQueueCalls(plan, request.printer_name, request, geometry, state);
+
+  // The same label again: no file to write, at most the queue to mend.
+  if (plan.stored_as_written) {
+    if (!calls.forward.empty()) status = HandToQueue(model, calls.forward);
+    if (status.failed()) {
+      ReportFailure(command, DescribeFailure(status));
+      return kStatusFailed;
+    }
+    SayAdded(command, plan.old_id);
+    return kStatusDone;
+  }
+
+  // Journal: the new contents beside the files, the old under second
+  // names, and what the change is, on disk before anything changes.
+  ChangeFiles files;
+  status = files.Prepare(plan.files);
+  const std::string inf = ModelInfDir(model);
+  if (status.ok()) status = WriteJournal(inf, JournalOf(plan, request, calls.undo, files));
+  if (status.failed()) {
+    files.PutBack();
+    ReportFailure(command, DescribeFailure(status));
+    return kStatusFailed;
+  }
+
+  // Apply: the driver's files, then the queue in one request.
+  status = files.Apply();
+  bool queue_may_have_changed = false;
+  if (status.ok() && !calls.forward.empty()) {
+    status = HandToQueue(model, calls.forward);
+    // A spooler side that failed and said so changed nothing; one that was
+    // ended by a signal or could not be waited for may have.
+    queue_may_have_changed = status.ok() || status.kind() == Status::Kind::kProgramSignaled ||
+                             status.operation() == Status::Operation::kWaitProgram;
+  }
+  // Commit: the journal goes, and with it the way back.
+  if (status.ok()) status = RemoveJournal(inf);
+  if (status.failed()) {
+    Status way_back;
+    if (queue_may_have_changed && !calls.undo.empty()) way_back = HandToQueue(model, calls.undo);
+    const Status files_back = files.PutBack();
+    if (way_back.ok()) way_back = files_back;
+    // With the way back done the journal goes; else it stays for the next
+    // run, which takes the change back again.
+    if (way_back.ok()) way_back = RemoveJournal(inf);
+    ReportFailure(command, DescribeFailure(status));
+    ReportWayBack(program, command, way_back);
+    return kStatusFailed;
   }
   files.Discard();
-  return result;
-}
-
-ChangeResult DeleteLabelWhole(const LabelRequest& request) {
-  ChangeResult result;
-  const std::string model = request.model_name;
-  const LabelLookup entry = FindLabel(FunctionFilePath(model), request.label_name);
-  DriverFilesBackup files;
-  // Nothing to keep when there is no such label: nothing is rewritten.
-  if (entry.found()) {
-    result.status = files.Keep(model);
-    if (result.status.failed()) return result;
-  }
-  result.status = RemoveFromQueue(request, entry);
-  if (result.status.failed()) return result;
-  result.status = RemoveFromDriverFiles(request, entry);
-  if (result.status.failed() && entry.found()) {
-    result.way_back = files.Restore();
-    if (!result.way_back.failed()) result.way_back = GiveBackToQueue(request, entry.id);
-  }
-  return result;
+  if (adding) SayAdded(command, plan.new_id);
+  return kStatusDone;
 }

@@ -6,6 +6,7 @@
 
 #include "custom_tape.h"
 #include "debug_tool.h"
+#include "file_read.h"
 #include "label_request.h"
 #include "line_reader.h"
 #include "numbers.h"
@@ -23,14 +24,9 @@ int EntryNameLength(const char* entry, int available) {
   return length;
 }
 
-LabelLookup FindLabel(const std::string& path, const std::string& name) {
-  FILE* fp = std::fopen(path.c_str(), "r");
-  // No file holds no entry; one that is there but cannot be opened is not
-  // taken for an empty one.
-  if (fp == nullptr) {
-    const int error = errno;
-    return {"", error == ENOENT || error == ENOTDIR ? 0 : error};
-  }
+namespace {
+
+LabelLookup FindInStream(FILE* fp, const std::string& name) {
   LineReader reader(fp, kPaperTextSize - 1);
   const char* line;
   int count;
@@ -40,13 +36,33 @@ LabelLookup FindLabel(const std::string& path, const std::string& name) {
     int length = EntryNameLength(entry, count - static_cast<int>(entry - line));
     if (length < 0 || static_cast<size_t>(length) != name.size()) continue;
     if (std::memcmp(entry + kLabelIdLength + 1, name.data(), name.size()) != 0) continue;
-    std::fclose(fp);
     return {std::string(entry, kLabelIdLength), 0};
   }
   // A read error must not pass for "no such label".
-  const int error = reader.error();
+  return {"", reader.error()};
+}
+
+}  // namespace
+
+LabelLookup FindLabel(const std::string& path, const std::string& name) {
+  std::string text;
+  const Status read = ReadDataFile(path, text);
+  // No file holds no entry; one that is there but cannot be read is not
+  // taken for an empty one.
+  if (!read.ok()) {
+    const int error = read.system_error();
+    return {"", error == ENOENT || error == ENOTDIR ? 0 : error};
+  }
+  return FindLabelInText(text, name);
+}
+
+LabelLookup FindLabelInText(const std::string& text, const std::string& name) {
+  if (text.empty()) return {"", 0};
+  FILE* fp = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (fp == nullptr) return {"", errno};
+  LabelLookup found = FindInStream(fp, name);
   std::fclose(fp);
-  return {"", error};
+  return found;
 }
 
 int Lookup_Label(const char* path, const char* name, char* id) {

@@ -16,6 +16,9 @@ struct LabelLookup {
 // path. A missing file holds no entry.
 LabelLookup FindLabel(const std::string& path, const std::string& name);
 
+// The same in a file's text.
+LabelLookup FindLabelInText(const std::string& text, const std::string& name);
+
 // FindLabel in the C form: copies the identifier (15 characters and a NUL)
 // to id. Returns 1 found; 0 no such entry or no such file (id unchanged);
 // -1 with errno set when the file is there but cannot be opened or read.

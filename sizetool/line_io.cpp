@@ -5,6 +5,7 @@
 
 #include "custom_tape.h"
 #include "debug_tool.h"
+#include "file_read.h"
 #include "file_replace.h"
 #include "numbers.h"
 #include "line_reader.h"
@@ -55,22 +56,14 @@ Status FileError(const std::string& path, int error) {
   return Status::SystemError(Status::Operation::kAccessFile, path, error);
 }
 
-// Writes to a new copy, a large block at a time, and remembers whether its
-// text so far ends a line.
+// Collects the new text and remembers whether it ends a line so far.
 class CopyWriter {
  public:
-  // What is pending at the end must be handed on with Flush().
-  explicit CopyWriter(FileReplacement& out) : out_(out) { pending_.reserve(kBlock); }
+  explicit CopyWriter(std::string& out) : out_(out) {}
   void Write(const char* data, int length) {
     if (length <= 0) return;
-    pending_.append(data, static_cast<size_t>(length));
-    if (pending_.size() >= kBlock) Flush();
+    out_.append(data, static_cast<size_t>(length));
     atLineStart_ = data[length - 1] == '\n';
-  }
-  // Hands what is pending on; the replacement keeps a failure for Commit.
-  void Flush() {
-    out_.Write(pending_.data(), pending_.size());
-    pending_.clear();
   }
   // Text the rule adds: on a line of its own.
   void WriteLines(const std::string& text) {
@@ -80,48 +73,28 @@ class CopyWriter {
   }
 
  private:
-  static constexpr size_t kBlock = 64 * 1024;
-  FileReplacement& out_;
-  std::string pending_;
+  std::string& out_;
   bool atLineStart_ = true;
 };
 
 }  // namespace
 
-RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule) {
-  FILE* in = std::fopen(path.c_str(), "r");
-  if (in == nullptr) return {0, FileError(path, errno)};
-  FileReplacement replacement;
-  Status begun = replacement.Begin(path);
-  if (!begun.ok()) {
-    std::fclose(in);
-    return {0, begun};
-  }
-  CopyWriter writer(replacement);
-  if (!rule.line) {
-    // Only appending: the file is copied a block at a time.
-    char block[16 * 1024];
-    size_t got;
-    int error = 0;
-    for (;;) {
-      errno = 0;
-      got = std::fread(block, 1, sizeof block, in);
-      if (got < sizeof block && std::ferror(in) != 0) error = errno != 0 ? errno : EIO;
-      if (got == 0) break;
-      writer.Write(block, static_cast<int>(got));
-    }
-    std::fclose(in);
-    if (error != 0) {
-      replacement.Abort();
-      return {0, FileError(path, error)};
-    }
-    writer.WriteLines(rule.append);
-    writer.Flush();
-    return {0, replacement.Commit()};
-  }
-  LineReader reader(in, kPaperTextSize - 1);
-  char piece[kPaperTextSize];
+int RewriteText(const std::string& in, const RewriteRule& rule, std::string& out) {
+  out.clear();
+  out.reserve(in.size() + rule.append.size() + 256);
+  CopyWriter writer(out);
   int changed = 0;
+  if (!rule.line || in.empty()) {
+    writer.Write(in.data(), static_cast<int>(in.size()));
+    writer.WriteLines(rule.append);
+    return 0;
+  }
+  // The lines in the pieces the line reader gives a file: a line longer
+  // than the line buffer comes in pieces, as the rule expects.
+  FILE* stream = fmemopen(const_cast<char*>(in.data()), in.size(), "r");
+  if (stream == nullptr) return -1;
+  LineReader reader(stream, kPaperTextSize - 1);
+  char piece[kPaperTextSize];
   const char* current;
   int count = reader.Next(&current);
   bool lineStart = true;
@@ -153,14 +126,27 @@ RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule) {
       count = nextCount;
     }
   }
-  if (reader.error() != 0) {
-    std::fclose(in);
-    replacement.Abort();
-    return {0, FileError(path, reader.error())};
-  }
-  std::fclose(in);
+  const int error = reader.error();
+  std::fclose(stream);
+  if (error != 0) return -1;
   writer.WriteLines(rule.append);
-  writer.Flush();
-  Status committed = replacement.Commit();
+  return changed;
+}
+
+Status ReplaceFileText(const std::string& path, const std::string& text) {
+  FileReplacement replacement;
+  Status begun = replacement.Begin(path);
+  if (!begun.ok()) return begun;
+  replacement.Write(text.data(), text.size());
+  return replacement.Commit();
+}
+
+RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule) {
+  std::string before, after;
+  Status read = ReadDataFile(path, before);
+  if (!read.ok()) return {0, read};
+  const int changed = RewriteText(before, rule, after);
+  if (changed < 0) return {0, FileError(path, ENOMEM)};
+  Status committed = ReplaceFileText(path, after);
   return {committed.ok() ? changed : 0, committed};
 }

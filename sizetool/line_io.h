@@ -53,6 +53,15 @@ struct RewriteOutcome {
 // unchanged and no copy remains.
 RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule);
 
+// The rewrite of text in memory into out, as RewriteFile would write it.
+// Returns the lines the rule dropped or replaced; -1 when the text could
+// not be gone through (no memory).
+int RewriteText(const std::string& in, const RewriteRule& rule, std::string& out);
+
+// Replaces the file at path whole by text: a synced copy beside it that
+// takes its name.
+Status ReplaceFileText(const std::string& path, const std::string& text);
+
 // True when the line (length bytes, which may hold NUL bytes) begins with
 // prefix.
 bool LineStartsWith(const char* line, int length, const std::string& prefix);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "driver_labels.h"
+#include "file_read.h"
+#include "models.h"
+#include "unfinished_change.h"
 #include "handed_labels.h"
 #include "install_paths.h"
 #include "sibling_tool.h"
@@ -61,6 +64,22 @@ std::vector<std::string> QueueColumn(const std::string& model, const std::string
   return column;
 }
 
+// The identifiers the other installed models' function files know, which
+// a sync of this model must leave in a queue they may share. A model whose
+// files cannot be read keeps nothing: its own runs put its labels back.
+std::string KeepLines(const std::string& model) {
+  std::string lines;
+  for (const ModelEntry& entry : ModelsOf(Tool::kSizeTool)) {
+    if (model == entry.name) continue;
+    std::vector<DriverLabel> labels;
+    std::string function;
+    if (!ReadDataFile(FunctionFilePath(entry.name), function).ok()) continue;
+    LabelsFromTexts(function, "", "", labels);
+    for (const DriverLabel& label : labels) lines += "keep\t" + label.id + "\n";
+  }
+  return lines;
+}
+
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {
   // Aligned for a reader on a terminal; tab-separated for a script.
   const bool terminal = isatty(STDOUT_FILENO) == 1;
@@ -81,7 +100,8 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
 
 }  // namespace
 
-int ListLabels(const std::string& model, const std::string& queue, ModelLock& lock) {
+int ListLabels(const char* program, const std::string& model, const std::string& queue,
+               ModelLock& lock) {
   // Where the directory may not be locked by this user, the files are read
   // all the same, as the settings tool's listing does.
   const Status locked = lock.Acquire(ModelInfDir(model), kLockShared);
@@ -89,6 +109,7 @@ int ListLabels(const std::string& model, const std::string& queue, ModelLock& lo
     std::fprintf(stderr, "Cannot list the labels: %s\n", DescribeFailure(locked).c_str());
     return kStatusFailed;
   }
+  SayPending(program, model);
   std::vector<DriverLabel> labels;
   const Status read = ReadDriverLabels(model, labels);
   // The queue may take its time to answer: no addition waits for that.
@@ -112,13 +133,18 @@ int ListLabels(const std::string& model, const std::string& queue, ModelLock& lo
   return kStatusDone;
 }
 
-int SyncQueue(const std::string& model, const std::string& queue, ModelLock& lock) {
+int SyncQueue(const char* program, const std::string& model, const std::string& queue,
+              ModelLock& lock) {
   auto fail = [&queue](const std::string& why) {
     std::fprintf(stderr, "Cannot sync queue '%s': %s\n", Printable(queue).c_str(), why.c_str());
     return kStatusFailed;
   };
   Status status = lock.Acquire(ModelInfDir(model), kLockExclusive);
   if (!status.ok()) return fail(DescribeFailure(status));
+  status = PrepareModelForChange(program, model);
+  if (!status.ok()) {
+    return fail("an unfinished change could not be taken back: " + DescribeFailure(status));
+  }
   std::vector<DriverLabel> labels;
   status = ReadDriverLabels(model, labels);
   if (!status.ok()) return fail(DescribeFailure(status));
@@ -130,8 +156,8 @@ int SyncQueue(const std::string& model, const std::string& queue, ModelLock& loc
   }
   // The spooler side says what it changed, a line each.
   std::string changes;
-  status = RunSiblingTool(SiblingToolPath(model), {"-P", queue, "-sync"}, HandedLines(labels),
-                          changes);
+  status = RunSiblingTool(SiblingToolPath(model), {"-P", queue, "-sync"},
+                          HandedLines(labels) + KeepLines(model), changes);
   std::fputs(changes.c_str(), stdout);
   if (!status.ok()) return fail(DescribeFailure(status));
   return kStatusDone;

@@ -13,6 +13,15 @@ extern char** environ;
 
 namespace {
 
+// Whether a variable of the tool's environment reaches the program: the
+// print system's own (CUPS_SERVER, HOME for the client configuration, ...)
+// do; of the kit's, only the bound of the wait for a printing queue, which
+// the caller may shorten.
+bool PassedOn(const char* entry) {
+  if (std::strncmp(entry, "NV_", 3) != 0) return true;
+  return std::strncmp(entry, "NV_QUEUE_WAIT_SECONDS=", 22) == 0;
+}
+
 // Runs the program; when io is given, through pipes: io->first goes to its
 // standard input, its standard output into io->second.
 Status Run(const std::string& path, const std::vector<std::string>& args,
@@ -23,12 +32,13 @@ Status Run(const std::string& path, const std::vector<std::string>& args,
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  // The tool's environment with the given variables in place of any of
-  // the same name.
+  // The tool's environment without any of the kit's own variables (a
+  // caller's NV_LABEL_ID must not reach the program), with the given ones.
   std::vector<std::string> settings;
   for (const auto& [name, value] : env) settings.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (!PassedOn(*entry)) continue;
     bool replaced = false;
     for (const auto& [name, value] : env) {
       replaced = replaced || (std::strncmp(*entry, name.c_str(), name.size()) == 0 &&
@@ -124,6 +134,12 @@ Status RunSiblingTool(const std::string& path, const std::vector<std::string>& a
 
 Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
                       const std::string& input, std::string& output) {
+  return RunSiblingTool(path, args, {}, input, output);
+}
+
+Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& env,
+                      const std::string& input, std::string& output) {
   std::pair<const std::string*, std::string*> io{&input, &output};
-  return Run(path, args, {}, &io);
+  return Run(path, args, env, &io);
 }

@@ -1,0 +1,41 @@
+// The files of a label change on their way from old to new contents: the
+// new contents written and synced beside each file, the old ones kept
+// under a second name, then every file given its new contents, and, when
+// the change cannot stand, the old ones put back.
+#ifndef CHANGE_FILES_H
+#define CHANGE_FILES_H
+
+#include <memory>
+#include <vector>
+
+#include "change_journal.h"
+#include "file_replace.h"
+#include "label_plan.h"
+#include "status.h"
+
+class ChangeFiles {
+ public:
+  // Writes the new contents of every file the plan changes beside it, and
+  // keeps the old under a second name. Nothing has changed yet after it,
+  // and on a failure nothing is left.
+  Status Prepare(const std::vector<PlannedFile>& files);
+  // The files and second names, for the journal; from now on they outlive
+  // a run that a signal ends.
+  std::vector<ChangeJournal::KeptFile> KeptForJournal();
+  // Gives every file its new contents. Stops at the first failure.
+  Status Apply();
+  // Puts every file's old contents back; goes on past a failure and
+  // returns the first.
+  Status PutBack();
+  // The change stands: the second names go.
+  void Discard();
+
+ private:
+  struct File {
+    FileReplacement replacement;
+    FileBackup backup;
+  };
+  std::vector<std::unique_ptr<File>> files_;
+};
+
+#endif

@@ -1,0 +1,66 @@
+#include "queue_state.h"
+
+#include "install_paths.h"
+#include "sibling_tool.h"
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+}  // namespace
+
+bool QueueState::Shows(const std::string& id) const {
+  const auto found = labels.find(id);
+  return found != labels.end() && found->second == "yes";
+}
+
+bool ReadQueueState(const std::string& answer, QueueState& state) {
+  state = QueueState();
+  bool said_queue = false;
+  size_t start = 0;
+  while (start < answer.size()) {
+    const size_t end = answer.find('\n', start);
+    if (end == std::string::npos) return false;
+    const std::vector<std::string> f = Fields(answer.substr(start, end - start));
+    start = end + 1;
+    if (f[0] == "queue" && f.size() == 2) {
+      said_queue = true;
+      if (f[1] == "ok") state.queue = QueueState::Queue::kOk;
+      else if (f[1] == "unknown") state.queue = QueueState::Queue::kUnknown;
+      else if (f[1] == "noppd") state.queue = QueueState::Queue::kNoPpd;
+      else if (f[1] == "none") state.queue = QueueState::Queue::kNoServer;
+      else return false;
+    } else if (f[0] == "label" && f.size() == 3) {
+      state.labels[f[1]] = f[2];
+    } else if (f[0] == "default" && f.size() == 4) {
+      state.defaults.push_back({f[1], f[2], f[3]});
+    } else {
+      return false;
+    }
+  }
+  return said_queue;
+}
+
+Status AskQueue(const std::string& model, const std::string& queue, bool need_ppd,
+                const std::vector<HandedLabel>& labels, QueueState& state) {
+  std::string input = need_ppd ? "need\tppd\n" : "";
+  for (const HandedLabel& label : labels) input += HandedLabelLine(label);
+  std::string answer;
+  const std::string program = SiblingToolPath(model);
+  Status asked = RunSiblingTool(program, {"-P", queue, "-state"}, {}, input, answer);
+  if (!asked.ok()) return asked;
+  if (!ReadQueueState(answer, state)) {
+    return Status::Failed(0, program + ": its answer about queue '" + Printable(queue) +
+                                 "' does not read");
+  }
+  return Status::Ok();
+}
