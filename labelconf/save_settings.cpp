@@ -21,17 +21,19 @@ Status SaveWithBackup(const char* pszRcPath, const Settings& settings, const std
   ChangeJournal journal;
   journal.operation = "settings";
   journal.files.push_back({path, backup});
+  // What could not be done is said of the settings file: the journal is
+  // the kit's own business.
   Status status = WriteJournal(infDir, journal);
   if (!status.ok()) {
     unlink(backup.c_str());
-    return FileError(status.path(), status.system_error());
+    return FileError(path, status.system_error());
   }
   Status saved = SaveSettingsFile(pszRcPath, settings.record(), settings.tapes());
   // The journal goes once the new file stands; a journal whose removal is
   // not on disk could still take the change back, so that fails the save.
   if (saved.ok()) {
     status = RemoveJournal(infDir);
-    if (!status.ok()) saved = FileError(status.path(), status.system_error());
+    if (!status.ok()) saved = FileError(path, status.system_error());
   }
   if (!saved.ok()) {
     // The old contents come back under the name, on disk too, and only

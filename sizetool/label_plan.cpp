@@ -21,6 +21,10 @@ Status ReadDataFiles(const std::string& model, LabelPlan& plan) {
     PlannedFile file;
     file.path = path;
     Status read = ReadDataFile(path, file.before);
+    if (read.system_error() == ENOENT && plan.files.size() == kSettings) {
+      file.existed = false;
+      read = Status::Ok();
+    }
     if (!read.ok()) return read;
     file.after = file.before;
     plan.files.push_back(std::move(file));

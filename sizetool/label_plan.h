@@ -18,7 +18,7 @@ struct PlannedFile {
   bool existed = true;  // false: the change creates it
   std::string before;
   std::string after;
-  bool changes() const { return !existed || before != after; }
+  bool changes() const { return existed ? before != after : !after.empty(); }
 };
 
 struct LabelPlan {
@@ -35,7 +35,9 @@ struct LabelPlan {
   // file changes, at most the queue is to be given the label again.
   bool stored_as_written = false;
   // Function, paper information, settings, imaging-area and
-  // paper-dimension file, then (an addition) the media record.
+  // paper-dimension file, then (an addition) the media record. The
+  // settings file may be missing: the head's figures then go unchecked,
+  // and there is no media size to move.
   std::vector<PlannedFile> files;
 
   bool replacing() const { return kind == Kind::kReplace; }

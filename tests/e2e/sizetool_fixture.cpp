@@ -134,7 +134,7 @@ void SizeToolTest::ExpectIdFor(const std::string& id, size_t nameLength, int wid
 }
 
 std::map<std::string, std::string> SizeToolTest::BaseEnv() const {
-  return {{"NV_TAVRIX_ROOT", tree.Root()}, {"NV_SIBLING_RECORD", tree.Path(RecordFile())}};
+  return {{"NV_TAVRIX_ROOT", tree.Root()}, {"SIBLING_RECORD", tree.Path(RecordFile())}};
 }
 
 RunResult SizeToolTest::RunAs(const std::string& program, const std::vector<std::string>& args,

@@ -140,7 +140,7 @@ TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
     tree.Write(RcFile(), std::string(kSizeRc), 0640);
     const Snapshot before = TakeData();
     // The stand-in could not write its record under the limit either.
-    RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", c.args, {{"NV_SIBLING_RECORD", ""}});
+    RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", c.args, {{"SIBLING_RECORD", ""}});
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
