@@ -162,5 +162,8 @@ Status RemoveJournal(const std::string& inf_dir) {
   if (unlink(path.c_str()) != 0 && errno != ENOENT) {
     return Status::SystemError(Status::Operation::kRemoveFile, path, errno);
   }
-  return SyncDirectoryOf(path);
+  // Until the directory is synced a crash could bring the journal back.
+  const Status synced = SyncDirectoryOf(path);
+  if (!synced.ok()) return Status::SystemError(Status::Operation::kRemoveFile, path, synced.system_error());
+  return Status::Ok();
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,12 @@ namespace {
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The program's own name, as a message begins with it.
+std::string ProgramName(const char* program) {
+  const char* slash = std::strrchr(program, '/');
+  return Printable(slash != nullptr ? slash + 1 : program);
 }
 
 }  // namespace
@@ -79,11 +86,11 @@ Status TakeBackUnfinishedChange(const std::string& model, ChangeJournal& journal
 void SayTookBack(const char* program, const ChangeJournal& journal) {
   if (journal.label.empty()) {
     std::fprintf(stderr, "%s: took back an unfinished change of the settings (the run was stopped)\n",
-                 Printable(program).c_str());
+                 ProgramName(program).c_str());
     return;
   }
   std::fprintf(stderr, "%s: took back an unfinished change of '%s' (the run was stopped)\n",
-               Printable(program).c_str(), Printable(journal.label).c_str());
+               ProgramName(program).c_str(), Printable(journal.label).c_str());
 }
 
 void SayPending(const char* program, const std::string& model) {
@@ -97,7 +104,7 @@ void SayPending(const char* program, const std::string& model) {
   std::fprintf(stderr,
                "%s: an unfinished change of %s is pending (a run was stopped); the next change "
                "takes it back\n",
-               Printable(program).c_str(), what.c_str());
+               ProgramName(program).c_str(), what.c_str());
 }
 
 Status PrepareModelForChange(const char* program, const std::string& model) {

@@ -48,8 +48,10 @@ Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing
   } else if (lock.held()) {
     const Status prepared = PrepareModelForChange(program, pszModel);
     if (!prepared.ok()) {
+      const char* slash = std::strrchr(program, '/');
       std::fprintf(stderr, "%s: an unfinished change could not be taken back: %s\n",
-                   Printable(program).c_str(), DescribeFailure(prepared).c_str());
+                   Printable(slash != nullptr ? slash + 1 : program).c_str(),
+                   DescribeFailure(prepared).c_str());
       return FileError(JournalPath(infDir), prepared.system_error() != 0 ? prepared.system_error()
                                                                         : EIO);
     }

@@ -25,6 +25,8 @@ Status SaveWithBackup(const char* pszRcPath, const Settings& settings, const std
   // the kit's own business.
   Status status = WriteJournal(infDir, journal);
   if (!status.ok()) {
+    // Nothing has changed: a journal that took its name all the same goes.
+    RemoveJournal(infDir);
     unlink(backup.c_str());
     return FileError(path, status.system_error());
   }

@@ -152,7 +152,9 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   const std::string inf = ModelInfDir(model);
   if (status.ok()) status = WriteJournal(inf, JournalOf(plan, request, calls.undo, files));
   if (status.failed()) {
+    // Nothing has changed: a journal that took its name all the same goes.
     files.PutBack();
+    RemoveJournal(inf);
     ReportFailure(command, DescribeFailure(status));
     return kStatusFailed;
   }

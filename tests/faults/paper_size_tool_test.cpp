@@ -99,36 +99,84 @@ std::string FailureLine(const std::string& what, const TempTree& tree, const std
   return "Cannot " + what + ": " + tree.Path(file) + ": " + std::strerror(error) + "\n";
 }
 
-// ---------------------------------------------------------------------------
-// Adding "Tag": the function file looked up (is the label there as it would
-// be written already?), the media record written beside its place, every
-// file the change may rewrite kept under a second name, the removal of any
-// earlier "Tag" (which finds none), the four data files in turn, the media
-// record named, the second names removed. Whatever fails, everything comes
-// back as it was.
+const char kJournal[] = "kl6112a/inf/.nvlabelkit-journal";
 
-enum AddStage : size_t { kAddHeadParams };
+// The line a run prints when it took back what a killed run left.
+std::string TookBack(const std::string& label) {
+  return "nvsizetoollpr_kl6112a: took back an unfinished change of '" + label +
+         "' (the run was stopped)\n";
+}
+
+// What the next run of the same command does after a kill at c: with the
+// journal standing it takes the killed change back first and says so;
+// with the journal gone the change stood, and the same command again finds
+// the addition stored as written (status 0) or, for a deletion, no label.
+RerunEnd NextRunEnd(const Baseline& base, const StagedCall& c, const std::string& label,
+                    const RerunEnd& after_done) {
+  if (JournalStandsAt(base, c)) return RerunEnd{0, TookBack(label)};
+  if (JournalRemovedBefore(base, c)) return after_done;
+  return RerunEnd{};
+}
+
+// What a failed call of a label change must give: the file and the reason,
+// and every file as before. The journal's own calls name the journal.
+std::optional<Outcome> ChangeFailure(const std::string& what, const StagedCall& c, int error,
+                                     const TempTree& tree, const FileState& before) {
+  // A second name that cannot be removed once the change stands is left
+  // for the next run holding the model's lock, which removes it.
+  if (c.kind == Kind::BackupRemove) return std::nullopt;
+  if (c.file == kJournal && c.kind == Kind::DataOpen) {
+    return Outcome{255, "",
+                   "Cannot " + what + ": an unfinished change could not be taken back: " +
+                       tree.Path(kJournal) + ": " + std::strerror(error) + "\n",
+                   before};
+  }
+  // Removing the journal, and syncing its directory after, is the commit:
+  // when it fails, the change is taken back whole.
+  const bool syncAfterRemoval =
+      (c.kind == Kind::DirOpen || c.kind == Kind::DirSync) && !c.afterRename;
+  if (c.file == kJournal && (c.kind == Kind::JournalRemove || syncAfterRemoval)) {
+    return Outcome{255, "",
+                   "Cannot " + what + ": cannot remove " + tree.Path(kJournal) + ": " +
+                       std::strerror(error) + "\n",
+                   before};
+  }
+  return Outcome{255, "", FailureLine(what, tree, c.file, error), before};
+}
+
+// ---------------------------------------------------------------------------
+// Adding "Tag": any unfinished change looked for, the head read, every data
+// file read once, then for each file that changes its new contents written
+// beside it and its old kept under a second name, the journal written, the
+// new contents named, the queue asked (another process), the journal
+// removed and the second names with it. Whatever fails, everything comes
+// back as it was; a kill leaves the journal for the next run.
+
+enum AddStage : size_t { kAddJournalRead, kAddHeadParams };
 
 const std::vector<Stage> kAddStages = {
-    {StageKind::Read, kRc},           {StageKind::Read, kFunc},
-    {StageKind::Replace, kTape},      {StageKind::Backup, kFunc},
-    {StageKind::Backup, kPaperInf},   {StageKind::Backup, kRc},
-    {StageKind::Backup, kImaging},    {StageKind::Backup, kDimension},
-    {StageKind::Backup, kTape},       {StageKind::Replace, kFunc},
-    {StageKind::Replace, kPaperInf},  {StageKind::Replace, kImaging},
-    {StageKind::Replace, kDimension}, {StageKind::RemoveBackup, kFunc},
-    {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
-    {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension}};
+    {StageKind::Read, kJournal},       {StageKind::Read, kRc},
+    {StageKind::Read, kFunc},          {StageKind::Read, kPaperInf},
+    {StageKind::Read, kRc},            {StageKind::Read, kImaging},
+    {StageKind::Read, kDimension},     {StageKind::Read, kTape},
+    {StageKind::Replace, kFunc},       {StageKind::Backup, kFunc},
+    {StageKind::Replace, kPaperInf},   {StageKind::Backup, kPaperInf},
+    {StageKind::Replace, kImaging},    {StageKind::Backup, kImaging},
+    {StageKind::Replace, kDimension},  {StageKind::Backup, kDimension},
+    {StageKind::Replace, kTape},       {StageKind::Backup, kTape},
+    {StageKind::Replace, kJournal},    {StageKind::RemoveJournal, kJournal},
+    {StageKind::RemoveBackup, kFunc},  {StageKind::RemoveBackup, kPaperInf},
+    {StageKind::RemoveBackup, kImaging}, {StageKind::RemoveBackup, kDimension}};
 
 class LabelAddFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kTape};
+    sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kTape, kJournal};
     sc.stages = kAddStages;
     ASSERT_NO_FATAL_FAILURE(RequireStrace());
     ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
     // The normal run recorded the label everywhere, newest first in the
-    // function file and appended to the geometry files.
+    // function file and appended to the geometry files, and left no journal.
     EXPECT_EQ(LineWith(base.after.at(kFunc), "/Tag"), std::string(kNewId) + "/Tag");
     EXPECT_NE(LineWith(base.after.at(kFunc), "/Old"), "");
     for (const char* file : {kPaperInf, kImaging, kDimension}) {
@@ -138,6 +186,7 @@ class LabelAddFaults : public ::testing::Test {
     }
     ASSERT_TRUE(base.after.at(kTape).has_value());
     EXPECT_EQ(base.after.at(kTape)->size(), 132u);
+    EXPECT_FALSE(base.after.at(kJournal).has_value());
   }
 
   Scenario sc = PaperTool("label add", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
@@ -147,70 +196,68 @@ class LabelAddFaults : public ::testing::Test {
 TEST_F(LabelAddFaults, EachFailedCallFailsTheAddWithEveryFileAsItWas) {
   int injected = SweepFaults(sc, base, [&](const StagedCall& c, int error,
                                            const TempTree& tree) -> std::optional<Outcome> {
-    const std::string what = "add label 'Tag'";
-    if (c.stage == kAddHeadParams) {
-      // A settings file that cannot be opened leaves the geometry without
-      // a head; that is a matter of the geometry tests. One that cannot be
-      // read stops the run before anything is written.
-      if (c.kind == Kind::DataOpen) return std::nullopt;
-      return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
-    }
-    // A second name that cannot be removed once the change stands is left
-    // for the next run holding the model's lock, which removes it.
-    if (c.kind == Kind::BackupRemove) return std::nullopt;
-    // Anything else: the file and the reason, and the files as before (the
-    // queue's change taken back where it was made).
-    return Outcome{255, "", FailureLine(what, tree, c.file, error), base.before};
+    // A settings file that cannot be opened for the head leaves the
+    // geometry without one; that is a matter of the geometry tests.
+    if (c.stage == kAddHeadParams && c.kind == Kind::DataOpen) return std::nullopt;
+    return ChangeFailure("add label 'Tag'", c, error, tree, base.before);
   });
   ReportFigure("fault injection: " + sc.title + ": " + std::to_string(injected) +
                " faults injected, " + Verdict());
 }
 
-TEST_F(LabelAddFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunCompletesTheLabel) {
+TEST_F(LabelAddFaults, KillAtAnyCallLeavesTheChangeWholeOrTakenBackByTheNextRun) {
   CrashExpectation expect;
-  // The media record is written early and named late: what holds its new
-  // contents is what was renamed before the kill.
-  expect.afterKillAt = [&](const StagedCall& c) { return RenamedBefore(base, c); };
-  // Whatever the killed run recorded, the next one removes it first; the
-  // normalisation fails the test if two identifiers remain.
+  // What holds its new contents is what was renamed before the kill.
+  expect.afterKillAt = [&](const StagedCall& c) {
+    FileState killed = RenamedBefore(base, c);
+    killed.erase(kJournal);
+    return killed;
+  };
+  // The next run takes back what the journal names, then adds the label
+  // anew; after a change that stood it finds the label stored as written.
   expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
+  expect.rerunEndAt = [&](const StagedCall& c) { return NextRunEnd(base, c, "Tag", RerunEnd{}); };
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
                " kills, each followed by a clean run, " + Verdict());
 }
 
 // ---------------------------------------------------------------------------
-// Deleting "Old": looked up in the function file, every file kept under a
-// second name, then the function file rewritten, the paper information file
-// looked up and rewritten, then the settings, ImagingArea and
-// PaperDimension, and the second names removed. A failure brings every file
-// back.
+// Deleting "Old": every data file read, the four that change written beside
+// themselves and kept under second names, the journal, the new contents
+// named, the journal removed, the second names removed. A failure brings
+// every file back; a kill leaves the journal for the next run.
 
-enum DeleteStage : size_t {
-  kDeleteHeadParams,
-  kDeleteFunc = 7,
-};
+enum DeleteStage : size_t { kDeleteJournalRead, kDeleteHeadParams };
 
 class LabelDeleteFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension};
-    sc.stages = {{StageKind::Read, kRc},           {StageKind::Read, kFunc},
-                 {StageKind::Backup, kFunc},       {StageKind::Backup, kPaperInf},
-                 {StageKind::Backup, kRc},         {StageKind::Backup, kImaging},
-                 {StageKind::Backup, kDimension},  {StageKind::Replace, kFunc},
-                 {StageKind::Read, kPaperInf},     {StageKind::Replace, kPaperInf},
-                 {StageKind::Replace, kRc},        {StageKind::Replace, kImaging},
-                 {StageKind::Replace, kDimension}, {StageKind::RemoveBackup, kFunc},
+    sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kJournal};
+    sc.stages = {{StageKind::Read, kJournal},      {StageKind::Read, kRc},
+                 {StageKind::Read, kFunc},         {StageKind::Read, kPaperInf},
+                 {StageKind::Read, kRc},           {StageKind::Read, kImaging},
+                 {StageKind::Read, kDimension},
+                 // The label's media type, for giving it back to the queue.
+                 {StageKind::Read, "kl6112a/inf/customtape/Old.bin"},
+                 {StageKind::Replace, kFunc},
+                 {StageKind::Backup, kFunc},       {StageKind::Replace, kPaperInf},
+                 {StageKind::Backup, kPaperInf},   {StageKind::Replace, kRc},
+                 {StageKind::Backup, kRc},         {StageKind::Replace, kImaging},
+                 {StageKind::Backup, kImaging},    {StageKind::Replace, kDimension},
+                 {StageKind::Backup, kDimension},  {StageKind::Replace, kJournal},
+                 {StageKind::RemoveJournal, kJournal}, {StageKind::RemoveBackup, kFunc},
                  {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
                  {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension}};
     ASSERT_NO_FATAL_FAILURE(RequireStrace());
     ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
     // The normal run took the label out everywhere and reset the media size.
     for (const auto& [file, text] : base.after) {
+      if (file == kJournal) continue;
       ASSERT_TRUE(text.has_value()) << file;
       EXPECT_EQ(text->find(kOldId), std::string::npos) << file;
     }
+    EXPECT_FALSE(base.after.at(kJournal).has_value());
     EXPECT_EQ(LineWith(base.after.at(kRc), "MediaSize"), "MediaSize=80X1");
     const std::string& imaging = *base.before.at(kImaging);
     EXPECT_EQ(base.after.at(kImaging)->size(),
@@ -224,34 +271,31 @@ class LabelDeleteFaults : public ::testing::Test {
 TEST_F(LabelDeleteFaults, EachFailedCallIsReportedWithEveryFileAsItWas) {
   int injected = SweepFaults(sc, base, [&](const StagedCall& c, int error,
                                            const TempTree& tree) -> std::optional<Outcome> {
-    const std::string what = "delete label 'Old'";
-    if (c.stage == kDeleteHeadParams) {
-      // Not needed for a delete: a file that cannot be opened is only
-      // mentioned. One that cannot be read stops the run at once.
-      if (c.kind == Kind::DataOpen) {
-        return Outcome{0, "Not found '" + tree.Path(kRc) + "'\n", "", base.after};
-      }
-      return Outcome{255, "", FailureLine(what, tree, kRc, error), base.before};
+    // Not needed for a delete: a settings file that cannot be opened for
+    // the head is only mentioned, and the plan's own read of it succeeds.
+    if (c.stage == kDeleteHeadParams && c.kind == Kind::DataOpen) {
+      return Outcome{0, "Not found '" + tree.Path(kRc) + "'\n", "", base.after};
     }
-    if (c.kind == Kind::BackupRemove) return std::nullopt;  // as for the add
-    // The file and the reason; every file comes back.
-    return Outcome{255, "", FailureLine(what, tree, c.file, error), base.before};
+    // The media record only gives the media type the queue's way back
+    // would use: one that cannot be read does not stop a deletion.
+    if (c.file == "kl6112a/inf/customtape/Old.bin") return Outcome{0, "", "", base.after};
+    return ChangeFailure("delete label 'Old'", c, error, tree, base.before);
   });
   ReportFigure("fault injection: " + sc.title + ": " + std::to_string(injected) +
                " faults injected, " + Verdict());
 }
 
-TEST_F(LabelDeleteFaults, KillAtAnyCallLeavesEachFileOldOrNewAndANextRunFinishesOrFindsNoLabel) {
+TEST_F(LabelDeleteFaults, KillAtAnyCallLeavesTheChangeWholeOrTakenBackByTheNextRun) {
   CrashExpectation expect;
-  expect.afterKill = [&](size_t stage) { return ReplacedBefore(base, stage); };
-  // A next run finds the label in the function file and finishes the
-  // delete, unless the killed run had already rewritten the function file:
-  // then it finds no label, says so and changes nothing.
-  expect.afterRerun = [&](size_t stage, const FileState& killed) {
-    return stage > kDeleteFunc ? killed : base.after;
+  expect.afterKillAt = [&](const StagedCall& c) {
+    FileState killed = RenamedBefore(base, c);
+    killed.erase(kJournal);
+    return killed;
   };
-  expect.rerunEnd = [](size_t stage) {
-    return stage > kDeleteFunc ? RerunEnd{1, "No custom label named 'Old'\n"} : RerunEnd{};
+  // Taken back and deleted anew, or deleted already: no label by then.
+  expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
+  expect.rerunEndAt = [&](const StagedCall& c) {
+    return NextRunEnd(base, c, "Old", RerunEnd{1, "No custom label named 'Old'\n"});
   };
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +

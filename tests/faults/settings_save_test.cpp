@@ -1,6 +1,7 @@
 // The settings tool's save under failing system calls and kills: the old
-// settings file is moved to its backup name, the new one written beside it,
-// renamed into place and its directory synced, and the backup removed.
+// settings file gets its backup name as a second name, a journal says so,
+// the new file is written beside it, renamed into place and its directory
+// synced, and the journal and the backup are removed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@ const char kInf[] = "kl6112a/inf";
 const char kFunc[] = "kl6112a/inf/nvkl6112afunc";
 const char kRc[] = "kl6112a/inf/nvkl6112arc";
 const char kBackup[] = "kl6112a/inf/nvkl6112arc.old";
+const char kJournal[] = "kl6112a/inf/.nvlabelkit-journal";
 
 const char kFuncText[] =
     "[SelectionItem]\n"
@@ -43,20 +45,30 @@ Scenario SettingsSave() {
   sc.program = "nvlabelconf_kl6112a";
   sc.args = {"-P", "q", "-copy", "2"};
   sc.dataDir = kInf;
-  sc.files = {kFunc, kRc, kBackup};
+  sc.files = {kFunc, kRc, kBackup, kJournal};
   sc.populate = [](const TempTree& tree) {
     tree.Write(kFunc, kFuncText);
     tree.Write(kRc, kRcText);
   };
-  sc.stages = {{StageKind::Read, kFunc},
-               {StageKind::Read, kRc},
-               {StageKind::Backup, kRc},
-               {StageKind::Replace, kRc},
+  sc.stages = {{StageKind::Read, kJournal},          {StageKind::Read, kFunc},
+               {StageKind::Read, kRc},               {StageKind::RemoveBackup, kRc},
+               {StageKind::Backup, kRc},             {StageKind::Replace, kJournal},
+               {StageKind::Replace, kRc},            {StageKind::RemoveJournal, kJournal},
                {StageKind::RemoveBackup, kRc}};
   return sc;
 }
 
-enum SaveStage : size_t { kReadFunc, kReadRc, kMakeBackup, kWriteRc, kRemoveBackup };
+enum SaveStage : size_t {
+  kReadJournal,
+  kReadFunc,
+  kReadRc,
+  kClearBackup,  // an old backup left by a killed run goes first
+  kMakeBackup,
+  kWriteJournal,
+  kWriteRc,
+  kRemoveJournal,
+  kRemoveBackup
+};
 
 std::string CannotOpen(const TempTree& tree, const std::string& file) {
   return "Error: " + tree.Path(file) + " :cannot open file !!\n";
@@ -88,15 +100,25 @@ TEST_F(SettingsSaveFaults, EachFailedCallIsReportedAndLeavesTheOldSettings) {
   int injected = SweepFaults(sc, base, [&](const StagedCall& c, int error,
                                            const TempTree& tree) -> std::optional<Outcome> {
     switch (c.stage) {
+      case kReadJournal:
+        // Whether a change is unfinished cannot be told: nothing is done.
+        return Outcome{1, "",
+                       "nvlabelconf_kl6112a: an unfinished change could not be taken back: " +
+                           tree.Path(kJournal) + ": " + std::strerror(error) + "\n" +
+                           CannotOpen(tree, kJournal),
+                       base.before};
       case kReadFunc:
         return Outcome{1, "", CannotOpen(tree, kFunc), base.before};
       case kReadRc:
         return Outcome{1, "", CannotOpen(tree, kRc), base.before};
+      case kClearBackup:
       case kMakeBackup:
         return Outcome{1, "", CannotOpen(tree, kBackup), base.before};
+      case kWriteJournal:
       case kWriteRc:
-        // The new file never took the name, or its directory could not be
-        // synced after it did: either way the backup is put back.
+      case kRemoveJournal:
+        // The journal or the new file never took its name, or its directory
+        // could not be synced after it did: the old contents come back.
         return Outcome{1, "", CannotOpen(tree, kRc), base.before};
       case kRemoveBackup:
         // The save itself is complete; the backup that could not be removed
@@ -112,25 +134,30 @@ TEST_F(SettingsSaveFaults, EachFailedCallIsReportedAndLeavesTheOldSettings) {
                " faults injected, " + Verdict());
 }
 
-TEST_F(SettingsSaveFaults, KillAtAnyCallLeavesTheOldOrNewSettingsAndANextRunSucceeds) {
+TEST_F(SettingsSaveFaults, KillAtAnyCallLeavesTheOldOrNewSettingsAndTheNextRunTakesItBack) {
   CrashExpectation expect;
-  expect.afterKill = [&](size_t stage) -> FileState {
-    if (stage <= kMakeBackup) return base.before;
-    if (stage == kWriteRc) {
-      // The window the backup stands for: only the backup holds the
-      // settings until the new file takes the name.
-      FileState state = base.before;
-      state[kRc] = std::nullopt;
-      state[kBackup] = base.before.at(kRc);
-      return state;
+  // The settings file never stops existing: it holds the old contents or
+  // the new, and the backup stands from its link to its removal.
+  expect.afterKillAt = [&](const StagedCall& c) -> FileState {
+    FileState state = RenamedBefore(base, c);
+    state.erase(kJournal);
+    bool linked = false;
+    for (const StagedCall& earlier : base.calls) {
+      if (earlier.call.name == c.call.name && earlier.call.ordinal == c.call.ordinal) break;
+      if (earlier.kind == Kind::BackupRename) linked = true;
+      if (earlier.kind == Kind::BackupRemove && earlier.stage == kRemoveBackup) linked = false;
     }
-    return NewWithBackup();
+    state[kBackup] = linked ? base.before.at(kRc) : std::nullopt;
+    return state;
   };
-  // What the documentation tells the user: rename the backup back.
-  expect.recover = [](const TempTree& tree) {
-    if (!tree.Exists(kRc) && tree.Exists(kBackup)) {
-      ASSERT_EQ(std::rename(tree.Path(kBackup).c_str(), tree.Path(kRc).c_str()), 0);
-    }
+  // A journal that stands is taken back by the next run, which says so;
+  // either way the next run saves.
+  expect.rerunEndAt = [&](const StagedCall& c) {
+    return JournalStandsAt(base, c)
+               ? RerunEnd{0,
+                          "nvlabelconf_kl6112a: took back an unfinished change of the settings "
+                          "(the run was stopped)\n"}
+               : RerunEnd{};
   };
   expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
   int points = SweepCrashes(sc, base, expect);

@@ -119,6 +119,7 @@ const char* KindName(Kind kind) {
     case Kind::BackupRename: return "rename the file to its backup";
     case Kind::BackupRestore: return "rename the backup back";
     case Kind::BackupRemove: return "remove the backup";
+    case Kind::JournalRemove: return "remove the journal";
     case Kind::DirOpen: return "open the directory of";
     case Kind::DirSync: return "sync the directory of";
     case Kind::DirClose: return "close the directory of";
@@ -177,7 +178,8 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
           // Right after a rename: the directory is opened to sync it, and
           // belongs to the renamed file. Elsewhere: the model lock.
           if (calls.empty() || (calls.back().kind != Kind::TempRename &&
-                                calls.back().kind != Kind::BackupRestore)) {
+                                calls.back().kind != Kind::BackupRestore &&
+                                calls.back().kind != Kind::JournalRemove)) {
             continue;
           }
           pc.kind = Kind::DirOpen;
@@ -220,7 +222,10 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
           pc.file = relative(from);
         }
       } else if (call.name == "unlink" && inTree(first)) {
-        if (temps.count(first) != 0) {
+        if (IsJournal(first)) {
+          pc.kind = Kind::JournalRemove;
+          pc.file = relative(first);
+        } else if (temps.count(first) != 0) {
           pc.kind = Kind::TempRemove;
           pc.file = temps[first];
         } else if (first.size() > 4 && first.compare(first.size() - 4, 4, ".old") == 0) {
@@ -233,7 +238,8 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
           pc.file = relative(first);
         }
       } else if (call.name == "link" && call.paths.size() == 2 && inTree(call.paths[0]) &&
-                 BackupFileOf(call.paths[1]) == call.paths[0]) {
+                 (BackupFileOf(call.paths[1]) == call.paths[0] ||
+                  call.paths[1] == call.paths[0] + ".old")) {
         pc.kind = Kind::BackupRename;
         pc.file = relative(call.paths[0]);
       } else {
@@ -263,7 +269,8 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
 }
 
 std::ostream& operator<<(std::ostream& os, const Stage& stage) {
-  static const char* const names[] = {"read", "replace", "back up", "remove the backup of"};
+  static const char* const names[] = {"read", "replace", "back up", "remove the backup of",
+                                      "remove"};
   return os << names[static_cast<int>(stage.kind)] << " " << stage.file;
 }
 
@@ -323,6 +330,10 @@ std::vector<StagedCall> GroupStages(const std::vector<PathCall>& calls,
         break;
       case Kind::BackupRemove:
         stages.push_back({StageKind::RemoveBackup, pc.file});
+        sc.stage = stages.size() - 1;
+        break;
+      case Kind::JournalRemove:
+        stages.push_back({StageKind::RemoveJournal, pc.file});
         sc.stage = stages.size() - 1;
         break;
       case Kind::DirOpen:
@@ -555,6 +566,29 @@ FileState RenamedBefore(const Baseline& base, const StagedCall& c) {
   return state;
 }
 
+bool IsJournal(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1) == kJournalName;
+}
+
+bool JournalStandsAt(const Baseline& base, const StagedCall& c) {
+  bool named = false;
+  for (const StagedCall& earlier : base.calls) {
+    if (earlier.call.name == c.call.name && earlier.call.ordinal == c.call.ordinal) break;
+    if (earlier.kind == Kind::TempRename && IsJournal(earlier.file)) named = true;
+    if (earlier.kind == Kind::JournalRemove) named = false;
+  }
+  return named;
+}
+
+bool JournalRemovedBefore(const Baseline& base, const StagedCall& c) {
+  for (const StagedCall& earlier : base.calls) {
+    if (earlier.call.name == c.call.name && earlier.call.ordinal == c.call.ordinal) break;
+    if (earlier.kind == Kind::JournalRemove) return true;
+  }
+  return false;
+}
+
 int ErrnoFor(Kind kind) {
   switch (kind) {
     case Kind::DataOpen: return EACCES;
@@ -567,6 +601,7 @@ int ErrnoFor(Kind kind) {
     case Kind::TempRename: return EACCES;
     case Kind::BackupRename: return EACCES;
     case Kind::BackupRemove: return EBUSY;
+    case Kind::JournalRemove: return EBUSY;
     case Kind::DirOpen: return EACCES;
     case Kind::DirSync: return EIO;
     default: return 0;
@@ -631,15 +666,19 @@ int SweepCrashes(const Scenario& sc, const Baseline& base, const CrashExpectatio
     ExpectState(Capture(sc, tree), killed);
     // Beside them at most the new copies and the backups of the run's files.
     const std::set<std::string> leftovers = StrayFiles(sc, tree, killed);
+    // And the journal, or a new copy of it, which the next run acts on.
     for (const std::string& name : leftovers) {
       const std::string of = !TempFileOf(name).empty() ? TempFileOf(name) : BackupFileOf(name);
+      if (IsJournal(name) || IsJournal(of)) continue;
       EXPECT_NE(std::find(sc.files.begin(), sc.files.end(), of), sc.files.end())
           << name << " is neither a new copy nor a backup of a file of the run";
     }
 
     if (expect.recover) expect.recover(tree);
     RunResult rerun = RunPlain(sc, tree);
-    const RerunEnd end = expect.rerunEnd ? expect.rerunEnd(StageReached(c)) : RerunEnd{};
+    const RerunEnd end = expect.rerunEndAt ? expect.rerunEndAt(c)
+                         : expect.rerunEnd ? expect.rerunEnd(StageReached(c))
+                                           : RerunEnd{};
     EXPECT_EQ(rerun.status, end.status) << rerun.out << rerun.err;
     EXPECT_EQ(rerun.out, "");
     EXPECT_EQ(rerun.err, end.err);

@@ -95,6 +95,7 @@ enum class Kind {
   BackupRename,   // file -> file.old, or a second name linked to the file
   BackupRestore,  // the backup renamed back over the file
   BackupRemove,   // the backup removed
+  JournalRemove,  // the change's journal removed: the change stands
   DirOpen,        // the file's directory opened to sync a rename in it
   DirSync,
   DirClose,
@@ -123,7 +124,11 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
 // ---------------------------------------------------------------------------
 // Stages: what a run does to one file at a time
 
-enum class StageKind { Read, Replace, Backup, RemoveBackup };
+enum class StageKind { Read, Replace, Backup, RemoveBackup, RemoveJournal };
+
+// The journal a change keeps in the model's directory while under way.
+inline constexpr char kJournalName[] = ".nvlabelkit-journal";
+bool IsJournal(const std::string& path);
 
 struct Stage {
   StageKind kind;
@@ -251,6 +256,13 @@ FileState ReplacedBefore(const Baseline& base, const StagedCall& c);
 // new copy is written early and named late.
 FileState RenamedBefore(const Baseline& base, const StagedCall& c);
 
+// Whether the run had named its journal before call c and not yet
+// removed it: a kill at c leaves a change for the next run to take back.
+bool JournalStandsAt(const Baseline& base, const StagedCall& c);
+
+// Whether the run had removed its journal before call c: the change stood.
+bool JournalRemovedBefore(const Baseline& base, const StagedCall& c);
+
 // The error each kind of call is made to fail with; 0 for calls that are
 // not failed on purpose (closing a file that was only read, and the calls
 // that only a failure makes).
@@ -291,6 +303,8 @@ struct CrashExpectation {
   std::function<void(const TempTree&)> recover;
   std::function<FileState(size_t stage, const FileState& afterKill)> afterRerun;
   std::function<RerunEnd(size_t stage)> rerunEnd;
+  // In place of rerunEnd: the end for the very call the kill fell on.
+  std::function<RerunEnd(const StagedCall& call)> rerunEndAt;
   // Further checks once the next run is done (what it left elsewhere).
   std::function<void(const TempTree&)> afterRerunCheck;
 };
