@@ -303,67 +303,167 @@ TEST_F(LabelDeleteFaults, KillAtAnyCallLeavesTheChangeWholeOrTakenBackByTheNextR
 }
 
 // ---------------------------------------------------------------------------
-// Adding "Tag" with the real spooler side against a private print server.
-// A run killed at any call may leave the queue with a page size the driver
-// lacks, or the reverse; the next identical run succeeds, and --sync then
-// leaves driver and queue in agreement.
+// An addition, a replacement and a deletion with the real spooler side
+// against a private print server, killed at every call. The queue starts in
+// step with the driver, with "Old" as its default size. After the kill, the
+// next run of the same command leaves driver and queue exactly as after the
+// change: every label of the driver in the queue as the driver has it, no
+// other entry, and the defaults on the label that holds the name "Old".
 
-class QueueKillSweep : public ::testing::Test {
+struct QueueSweepCase {
+  const char* title;
+  std::vector<std::string> args;
+  std::vector<Stage> stages;
+  const char* label;
+  RerunEnd afterDone;  // the next run when the killed change had stood
+  size_t labelsAfter;
+};
+
+std::vector<Stage> DeleteStages() {
+  return {{StageKind::Read, kJournal},      {StageKind::Read, kRc},
+          {StageKind::Read, kFunc},         {StageKind::Read, kPaperInf},
+          {StageKind::Read, kRc},           {StageKind::Read, kImaging},
+          {StageKind::Read, kDimension},    {StageKind::Read, "kl6112a/inf/customtape/Old.bin"},
+          {StageKind::Replace, kFunc},      {StageKind::Backup, kFunc},
+          {StageKind::Replace, kPaperInf},  {StageKind::Backup, kPaperInf},
+          {StageKind::Replace, kRc},        {StageKind::Backup, kRc},
+          {StageKind::Replace, kImaging},   {StageKind::Backup, kImaging},
+          {StageKind::Replace, kDimension}, {StageKind::Backup, kDimension},
+          {StageKind::Replace, kJournal},   {StageKind::RemoveJournal, kJournal},
+          {StageKind::RemoveBackup, kFunc}, {StageKind::RemoveBackup, kPaperInf},
+          {StageKind::RemoveBackup, kRc},   {StageKind::RemoveBackup, kImaging},
+          {StageKind::RemoveBackup, kDimension}};
+}
+
+// Replacing "Old": its lines go and the new ones come in every file, the
+// settings' media size moves, the media record is written anew.
+std::vector<Stage> ReplaceStages() {
+  const char* tape = "kl6112a/inf/customtape/Old.bin";
+  return {{StageKind::Read, kJournal},      {StageKind::Read, kRc},
+          {StageKind::Read, kFunc},         {StageKind::Read, kPaperInf},
+          {StageKind::Read, kRc},           {StageKind::Read, kImaging},
+          {StageKind::Read, kDimension},    {StageKind::Read, tape},
+          {StageKind::Read, tape},          {StageKind::Replace, kFunc},
+          {StageKind::Backup, kFunc},       {StageKind::Replace, kPaperInf},
+          {StageKind::Backup, kPaperInf},   {StageKind::Replace, kRc},
+          {StageKind::Backup, kRc},         {StageKind::Replace, kImaging},
+          {StageKind::Backup, kImaging},    {StageKind::Replace, kDimension},
+          {StageKind::Backup, kDimension},  {StageKind::Replace, tape},
+          {StageKind::Backup, tape},        {StageKind::Replace, kJournal},
+          {StageKind::RemoveJournal, kJournal}, {StageKind::RemoveBackup, kFunc},
+          {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
+          {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension},
+          {StageKind::RemoveBackup, tape}};
+}
+
+void PrintTo(const QueueSweepCase& c, std::ostream* os) { *os << c.title; }
+
+std::string SweepName(const ::testing::TestParamInfo<QueueSweepCase>& param) {
+  static const char* const names[] = {"Addition", "Replacement", "Deletion"};
+  return names[param.index];
+}
+
+class QueueKillSweep : public ::testing::TestWithParam<QueueSweepCase> {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+    ASSERT_EQ(geteuid(), 0u) << "a private cupsd needs root: run the tests as root";
     ASSERT_NO_FATAL_FAILURE(RequireStrace());
     cupsd = std::make_unique<PrivateCupsd>(LABELS_PPD_PATH);
     ASSERT_TRUE(cupsd->Started()) << cupsd->Error();
-    sc.populate = [](const TempTree& tree) { WriteLabelTreeWith(tree, NVSIZETOOLCUPS_PATH); };
+    const QueueSweepCase& c = GetParam();
+    sc = PaperTool(c.title, c.args);
     sc.env = {{"CUPS_SERVER", cupsd->Server()}};
-    sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kTape};
-    sc.stages = kAddStages;
+    sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kJournal,
+                "kl6112a/inf/customtape/Old.bin", kTape};
+    sc.stages = c.stages;
+    // The driver's files, and the queue in step with them, defaults on Old.
+    sc.populate = [this](const TempTree& tree) {
+      WriteLabelTreeWith(tree, NVSIZETOOLCUPS_PATH);
+      tree.Write("kl6112a/inf/customtape/Old.bin", std::string(132, '\1'));
+      ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-P", LABELS_PPD_PATH})) << cupsd->Error();
+      RunResult synced = RunWith(tree, {"-P", "labels", "--sync"});
+      ASSERT_EQ(synced.status, 0) << synced.err;
+      ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-o", std::string("PageSize=") + kOldId, "-o",
+                                std::string("media-default=") + kOldId}))
+          << cupsd->Error();
+    };
     ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
   }
 
   // The tool run with args in the scenario's tree and environment.
   RunResult RunWith(const TempTree& tree, const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {ProgramPath(sc, tree)};
+    std::vector<std::string> argv = {sc.program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::map<std::string, std::string> env = sc.env;
     env["NV_TAVRIX_ROOT"] = tree.Root();
-    return RunProgram(ProgramPath(sc, tree), argv, env);
+    return RunProgram(sc.tool, argv, env);
   }
 
-  std::unique_ptr<PrivateCupsd> cupsd;
-  Scenario sc = PaperTool("label add to a queue",
-                          {"-P", "labels", "-n", "Tag", "-w", "30", "-h", "30"});
-  Baseline base;
-};
-
-TEST_F(QueueKillSweep, AfterAKillTheNextRunAndASyncBringDriverAndQueueInStep) {
-  CrashExpectation expect;
-  expect.afterKillAt = [&](const StagedCall& c) { return RenamedBefore(base, c); };
-  expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
-  expect.afterRerunCheck = [&](const TempTree& tree) {
-    RunResult synced = RunWith(tree, {"-P", "labels", "--sync"});
-    EXPECT_EQ(synced.status, 0) << synced.err;
-    // Both labels of the driver are in the queue as the driver has them.
+  // Driver and queue agree: every label listed "yes", a sync with nothing
+  // to do (no queue-only entry either), and the defaults on the label
+  // named "Old", or back on the built-in size when there is none.
+  void ExpectInStep(const TempTree& tree) const {
     RunResult listed = RunWith(tree, {"-P", "labels", "--list"});
     EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
     std::istringstream lines(listed.out);
     std::string line;
-    int labels = 0;
+    size_t labels = 0;
     std::getline(lines, line);  // the header
     while (std::getline(lines, line)) {
       ++labels;
       EXPECT_EQ(line.substr(line.rfind('\t') + 1), "yes") << line;
     }
-    EXPECT_EQ(labels, 2) << listed.out;
-    // In step: a second sync has nothing to do.
-    RunResult again = RunWith(tree, {"-P", "labels", "--sync"});
-    EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(labels, GetParam().labelsAfter) << listed.out;
+    RunResult synced = RunWith(tree, {"-P", "labels", "--sync"});
+    EXPECT_EQ(synced.status, 0) << synced.err;
+    EXPECT_EQ(synced.out, "");
+    const std::string old = LineWith(tree.Read(kFunc), "/Old").substr(0, 15);
+    const std::string ppd = cupsd->FetchPpd("labels");
+    const std::string options = cupsd->QueueDefaults("labels");
+    if (old.rfind("NvL", 0) == 0) {
+      EXPECT_NE(ppd.find("*DefaultPageSize: " + old + "\n"), std::string::npos);
+      EXPECT_NE(options.find("media=" + old), std::string::npos) << options;
+    } else {
+      EXPECT_NE(ppd.find("*DefaultPageSize: 80X1\n"), std::string::npos);
+      EXPECT_EQ(options.find("media=NvL"), std::string::npos) << options;
+    }
+  }
+
+  std::unique_ptr<PrivateCupsd> cupsd;
+  Scenario sc;
+  Baseline base;
+};
+
+TEST_P(QueueKillSweep, AfterAKillTheNextRunLeavesDriverAndQueueAsAfterTheChange) {
+  const QueueSweepCase& param = GetParam();
+  CrashExpectation expect;
+  expect.afterKillAt = [&](const StagedCall& c) {
+    FileState killed = RenamedBefore(base, c);
+    killed.erase(kJournal);
+    return killed;
   };
+  expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
+  expect.rerunEndAt = [&](const StagedCall& c) {
+    return NextRunEnd(base, c, param.label, param.afterDone);
+  };
+  expect.afterRerunCheck = [&](const TempTree& tree) { ExpectInStep(tree); };
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
-               " kills, each followed by a next run and a sync, " + Verdict());
+               " kills, each followed by a next run, driver and queue in step, " + Verdict());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, QueueKillSweep,
+    ::testing::Values(
+        QueueSweepCase{"label add to a queue",
+                       {"-P", "labels", "-n", "Tag", "-w", "30", "-h", "30"}, kAddStages, "Tag",
+                       RerunEnd{}, 2},
+        QueueSweepCase{"label replacement in a queue",
+                       {"-P", "labels", "-n", "Old", "-w", "50", "-h", "40"}, ReplaceStages(),
+                       "Old", RerunEnd{}, 1},
+        QueueSweepCase{"label delete from a queue", {"-P", "labels", "-d", "Old"}, DeleteStages(),
+                       "Old", RerunEnd{1, "No custom label named 'Old'\n"}, 0}),
+    SweepName);
 
 }  // namespace

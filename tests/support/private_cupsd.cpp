@@ -208,6 +208,21 @@ void PrivateCupsd::Stop() {
   started_ = false;
 }
 
+bool PrivateCupsd::Admin(const std::vector<std::string>& args) {
+  std::string out;
+  if (!RunClient("lpadmin", args, &out)) {
+    error_ = "lpadmin failed\n" + out + LogTail();
+    return false;
+  }
+  return true;
+}
+
+std::string PrivateCupsd::QueueDefaults(const std::string& queue) const {
+  std::string out;
+  RunClient("lpoptions", {"-p", queue}, &out);
+  return out;
+}
+
 std::string PrivateCupsd::FetchPpd(const std::string& queue) const {
   size_t colon = server_.rfind(':');
   if (colon == std::string::npos) return "";

@@ -32,6 +32,13 @@ class PrivateCupsd {
   // A shell command that stops the server, for a program the test runs.
   std::string StopCommand() const;
 
+  // Runs lpadmin with args against this server; false, with why in
+  // Error(), when it fails.
+  bool Admin(const std::vector<std::string>& args);
+  // Standard output of `lpoptions -p queue`: the queue's own options,
+  // "media=<size>" among them when the queue has a default size.
+  std::string QueueDefaults(const std::string& queue) const;
+
   // The queue's PPD as the server hands it out, "" when it has none or the
   // server does not answer.
   std::string FetchPpd(const std::string& queue) const;
