@@ -115,7 +115,8 @@ TEST_F(LabelConfSafetyTest, BackupThatCannotBeMadeLeavesTheFileUntouched) {
   WriteStandardFiles();
   const std::string stored = "[kl6112a]\nCopies = 7\n";
   WriteRc(stored);
-  // A directory in the backup's place: no file can be renamed onto it.
+  // A directory in the backup's place: the old contents cannot get the
+  // second name there.
   tree.Write(RcFile() + ".old/keep", "x");
   RunResult result = Run({"-P", "q", "-copy", "2"});
   EXPECT_EQ(result.status, 1);

@@ -1,7 +1,9 @@
 // Adding a custom label: the identifier, the sibling's call, the entry in
 // the function file and the three geometry lines.
-#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "sizetool_fixture.h"
 
@@ -38,16 +40,16 @@ TEST_F(SizeAddTest, AdditionRecordsTheLabelInEveryFile) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
 
-  // The old label of the name goes first, then the new one is made; the
+  // A new label: one call that adds it, with nothing to take out; the
   // sibling gets the whole millimetres of the width.
   const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  const std::string id = SpecIdOf(calls[1]);
+  ASSERT_EQ(calls.size(), 1u);
+  const std::string id = SpecIdOf(calls[0]);
   ExpectIdFor(id, 7, 30, 30);
-  EXPECT_EQ(calls[0], RemoveCall("queue1", "Ship It"));
-  EXPECT_EQ(calls[1], (Call{"-P", "queue1", "-n", "Ship It", "-w", "30", "-h", "30", "-l", "1.50",
+  EXPECT_EQ(calls[0], (Call{"-P", "queue1", "-n", "Ship It", "-w", "30", "-h", "30", "-l", "1.50",
                             "-t", "3.00", "-r", "1.50", "-b", "3.00", "-g", "3.00", "-S", "1",
                             "-m", "0.00", "-o", "0.00", "-specid", id, "-show", "1"}));
+  EXPECT_EQ(SiblingRequests(), std::vector<std::string>{""});
 
   // Newest entry first; geometry lines at the end, at 300 dots per inch.
   EXPECT_EQ(tree.Read(FuncFile()), FuncWith(id + "/Ship It\n"));
@@ -87,13 +89,19 @@ TEST_F(SizeAddTest, AddingAnExistingNameReplacesTheLabel) {
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(second.out, "");
-  // The old page size leaves the queue last, once the new one is in.
+  EXPECT_EQ(second.err, "");
+  // One call each; the replacement adds the new identifier and takes the
+  // old one out in the same request.
   const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 5u);
-  EXPECT_EQ(calls[2], RemoveCall("q", "Tag"));
-  const std::string id = SpecIdOf(calls[3]);
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string old = SpecIdOf(calls[0]);
+  ExpectIdFor(old, 3, 40, 20);
+  const std::string id = SpecIdOf(calls[1]);
   ExpectIdFor(id, 3, 30, 30);
-  EXPECT_EQ(calls[4], RemoveCall("q", "Tag"));
+  EXPECT_EQ(calls[1], (Call{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "0.00", "-t",
+                            "0.00", "-r", "0.00", "-b", "0.00", "-g", "0.00", "-S", "0", "-m",
+                            "0.00", "-o", "0.00", "-specid", id, "-show", "1"}));
+  EXPECT_EQ(SiblingRequests(), (std::vector<std::string>{"", RemoveRequest(old)}));
 
   EXPECT_EQ(tree.Read(FuncFile()), FuncWith(id + "/Tag\n"));
   EXPECT_EQ(tree.Read(PaperInfFile()), std::string(kSizePaperInf) + id + "/Tag:\t354\t354\n");
@@ -103,6 +111,41 @@ TEST_F(SizeAddTest, AddingAnExistingNameReplacesTheLabel) {
   const std::string tape = tree.Read(TapeFile("Tag"));
   ASSERT_EQ(tape.size(), 132u);
   EXPECT_EQ(tape[7], 30);  // width of the second request
+  ExpectNoStrayFiles();
+}
+
+// The label again as it is stored: no file is written (each keeps its
+// inode), and the queue, which lacks it, gets it back under the identifier
+// it has, with nothing to take out.
+TEST_F(SizeAddTest, AddingTheStoredLabelAgainWritesNoFile) {
+  WriteStandardFiles();
+  const Args args = {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1.5", "-t", "3"};
+  RunResult first = Run(args);
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::vector<std::string> files = DataFiles();
+  files.push_back(TapeFile("Tag"));
+  const Snapshot stored = Take(files);
+  std::map<std::string, ino_t> inodes;
+  for (const std::string& file : files) {
+    struct stat st;
+    ASSERT_EQ(lstat(tree.Path(file).c_str(), &st), 0) << file;
+    inodes[file] = st.st_ino;
+  }
+
+  RunResult again = Run(args);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "");
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1], calls[0]);
+  EXPECT_EQ(SiblingRequests(), (std::vector<std::string>{"", ""}));
+  ExpectSame(stored);
+  for (const std::string& file : files) {
+    struct stat st;
+    ASSERT_EQ(lstat(tree.Path(file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_ino, inodes[file]) << file;
+  }
   ExpectNoStrayFiles();
 }
 
@@ -131,12 +174,12 @@ TEST_F(SizeAddTest, IdentifierCarriesNameLengthWidthAndLength) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    ASSERT_EQ(calls[1].size(), 28u);
-    EXPECT_EQ(calls[1][3], c.name);
-    EXPECT_EQ(calls[1][5], std::to_string(c.widthField));
-    EXPECT_EQ(calls[1][7], std::to_string(c.lengthField));
-    const std::string id = SpecIdOf(calls[1]);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].size(), 28u);
+    EXPECT_EQ(calls[0][3], c.name);
+    EXPECT_EQ(calls[0][5], std::to_string(c.widthField));
+    EXPECT_EQ(calls[0][7], std::to_string(c.lengthField));
+    const std::string id = SpecIdOf(calls[0]);
     ExpectIdFor(id, c.name.size(), c.widthField, c.lengthField);
     ExpectRecorded(id, c.name);
     EXPECT_TRUE(tree.Exists(TapeFile(c.name)));
@@ -182,8 +225,8 @@ TEST_F(SizeAddTest, EntryAndLinesGoWhereTheFilesSay) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    const std::string id = SpecIdOf(calls[1]);
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string id = SpecIdOf(calls[0]);
     auto fill = [](std::string text, const std::string& with) {
       for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + with.size())) {
         text.replace(at, 1, with);
@@ -193,7 +236,8 @@ TEST_F(SizeAddTest, EntryAndLinesGoWhereTheFilesSay) {
     EXPECT_EQ(tree.Read(FuncFile()), fill(c.funcAfter, id + "/Tag\n"));
     EXPECT_EQ(tree.Read(PaperInfFile()), fill(c.paperInfAfter, id + "/Tag:\t354\t354\n"));
     EXPECT_EQ(tree.Read(ImagingFile()), "50X1:\t4.25\n" + id + ":\t0.00\t0.00\t85.04\t85.04\n");
-    EXPECT_EQ(tree.Mode(FuncFile()), 0666u);
+    // A file whose contents stay the same is not written at all.
+    EXPECT_EQ(tree.Mode(FuncFile()), c.funcAfter == c.func ? 0644u : 0666u);
   }
 }
 
@@ -217,52 +261,70 @@ TEST_F(SizeAddTest, EveryAdditionWritesItsEntryOnce) {
   EXPECT_NE(tree.Read(FuncFile()).find("/Second\n"), std::string::npos);
 }
 
-// The four files are written in a fixed order; one that is missing or
-// cannot be read fails the addition with status 255 and a line that names
-// it. The addition is whole or nothing: the queue's change is taken back (a
-// removal call after the addition), every file is as it was, mode
-// included, and no media record is left. (A missing function file means the
-// driver is not installed: see below.)
+// Every data file is read before anything changes; one that is missing,
+// a directory, a FIFO or a symbolic link fails the addition with status 255
+// and a line that names it, with no call of the sibling, every file as it
+// was, mode included, and no media record. (A missing function file means
+// the driver is not installed: see below; the settings file may be
+// missing.)
 TEST_F(SizeAddTest, FileThatCannotBeReadFailsTheAdditionWithNothingChanged) {
-  for (size_t broken = 0; broken < 4; ++broken) {
-    for (bool directory : {false, true}) {
-      if (broken == 0 && !directory) continue;
+  enum class Broken { kMissing, kDirectory, kFifo, kLink };
+  struct ReadCase {
+    Broken broken;
+    std::string why;
+  };
+  const std::vector<ReadCase> ways = {{Broken::kMissing, "No such file or directory"},
+                                      {Broken::kDirectory, "Is a directory"},
+                                      {Broken::kFifo, "Invalid argument"},
+                                      {Broken::kLink, "Too many levels of symbolic links"}};
+  const std::vector<std::string> files = {FuncFile(), PaperInfFile(), ImagingFile(),
+                                          DimensionFile()};
+  for (const std::string& file : files) {
+    for (const ReadCase& c : ways) {
+      if (file == FuncFile() && c.broken == Broken::kMissing) continue;
+      SCOPED_TRACE(file + ": " + c.why);
       ResetStandardFiles();
-      const std::vector<std::string> order = {FuncFile(), PaperInfFile(), ImagingFile(),
-                                              DimensionFile()};
-      SCOPED_TRACE(order[broken] + (directory ? " as a directory" : " missing"));
       std::vector<std::string> kept = DataFiles();
-      kept.erase(std::find(kept.begin(), kept.end(), order[broken]));
+      kept.erase(std::find(kept.begin(), kept.end(), file));
       const Snapshot before = Take(kept);
-      unlink(tree.Path(order[broken]).c_str());
-      if (directory) tree.MakeDir(order[broken]);
+      const std::string stored = tree.Read(file);
+      unlink(tree.Path(file).c_str());
+      switch (c.broken) {
+        case Broken::kMissing: break;
+        case Broken::kDirectory: tree.MakeDir(file); break;
+        case Broken::kFifo: ASSERT_EQ(mkfifo(tree.Path(file).c_str(), 0644), 0); break;
+        case Broken::kLink:
+          tree.Write("elsewhere/data", stored);
+          ASSERT_EQ(symlink(tree.Path("elsewhere/data").c_str(), tree.Path(file).c_str()), 0);
+          break;
+      }
 
-      RunResult result = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
+      // Killed should a FIFO keep it waiting.
+      RunResult result = RunThroughShell("", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, {}, 10);
       EXPECT_EQ(result.status, 255);
       EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err,
-                FailureLine(true, "Tag",
-                        tree.Path(order[broken]) +
-                            (directory ? ": Is a directory" : ": No such file or directory")));
-      // An unreadable function file stops the addition before it starts.
-      const std::vector<Call> calls = SiblingCalls();
-      if (broken == 0) {
-        EXPECT_EQ(calls, std::vector<Call>{});
-      } else {
-        ASSERT_EQ(calls.size(), 3u);
-        EXPECT_EQ(calls[0], RemoveCall("q", "Tag"));
-        EXPECT_EQ(calls[2], RemoveCall("q", "Tag"));
-      }
+      EXPECT_EQ(result.err, FailureLine(true, "Tag", tree.Path(file) + ": " + c.why));
+      EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
       ExpectSame(before);
       EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
-      if (directory) {
-        EXPECT_EQ(tree.List(order[broken]), std::vector<std::string>{});
-        ExpectNoStrayFiles();
-        rmdir(tree.Path(order[broken]).c_str());
-      } else {
-        EXPECT_FALSE(tree.Exists(order[broken]));
-        EXPECT_EQ(tree.List(InfDir()).size(), 5u);
+      struct stat st;
+      const bool there = lstat(tree.Path(file).c_str(), &st) == 0;
+      switch (c.broken) {
+        case Broken::kMissing: EXPECT_FALSE(there); break;
+        case Broken::kDirectory:
+          EXPECT_TRUE(there && S_ISDIR(st.st_mode));
+          EXPECT_EQ(tree.List(file), std::vector<std::string>{});
+          break;
+        case Broken::kFifo: EXPECT_TRUE(there && S_ISFIFO(st.st_mode)); break;
+        case Broken::kLink:
+          EXPECT_TRUE(there && S_ISLNK(st.st_mode));
+          EXPECT_EQ(tree.Read("elsewhere/data"), stored);
+          break;
       }
+      // Nothing but what was there: no copy, second name or journal.
+      EXPECT_EQ(tree.List(InfDir()).size(), c.broken == Broken::kMissing ? 5u : 6u);
+      unlink(tree.Path(file).c_str());
+      rmdir(tree.Path(file).c_str());
     }
   }
 }
@@ -309,9 +371,9 @@ TEST_F(SizeAddTest, AdditionAndRemovalWorkInTheSelectedModelsTree) {
     RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "62", "-h", "100", "-l", "1", "-r", "1"});
     EXPECT_EQ(added.status, 0);
     EXPECT_EQ(added.out, "");
-    const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    const std::string id = SpecIdOf(calls[1]);
+    std::vector<Call> calls = SiblingCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string id = SpecIdOf(calls[0]);
     ExpectIdFor(id, 3, 62, 100);
     ExpectRecorded(id, "Tag");
     EXPECT_EQ(tree.Read(DimensionFile()), std::string(kSizeDimension) + id + ":\t175.75\t283.46\n");
@@ -320,13 +382,17 @@ TEST_F(SizeAddTest, AdditionAndRemovalWorkInTheSelectedModelsTree) {
     RunResult removed = Run({"-P", "q", "-d", "Tag"});
     EXPECT_EQ(removed.status, 0);
     EXPECT_EQ(removed.out, "");
+    calls = SiblingCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], RemoveCall("q", "Tag"));
+    EXPECT_EQ(SiblingRequests(), (std::vector<std::string>{"", RemoveRequest(id)}));
     EXPECT_EQ(tree.Read(FuncFile()), kSizeFunc);
     EXPECT_EQ(tree.Read(PaperInfFile()), kSizePaperInf);
     EXPECT_EQ(tree.Read(ImagingFile()), kSizeImaging);
     EXPECT_EQ(tree.Read(DimensionFile()), kSizeDimension);
     EXPECT_EQ(tree.Read(RcFile()), kSizeRc);
     ExpectNoStrayFiles();
-    unlink(tree.Path(RecordFile()).c_str());
+    ForgetSiblingCalls();
   }
   EXPECT_EQ(tree.List(""), (std::vector<std::string>{"kl6262axvz", "mp8054"}));
 }

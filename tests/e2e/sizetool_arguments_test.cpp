@@ -127,11 +127,10 @@ TEST_F(SizeArgumentsTest, OptionWordsAreKnownByTheirFirstCharacters) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0], RemoveCall("q", "Tag"));
-  EXPECT_EQ(calls[1], (Call{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1.50", "-t",
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (Call{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1.50", "-t",
                             "3.00", "-r", "1.50", "-b", "3.00", "-g", "3.00", "-S", "2", "-m",
-                            "2.00", "-o", "1.00", "-specid", SpecIdOf(calls[1]), "-show", "1"}));
+                            "2.00", "-o", "1.00", "-specid", SpecIdOf(calls[0]), "-show", "1"}));
   const std::string tape = tree.Read(TapeFile("Tag"));
   ASSERT_EQ(tape.size(), 132u);
   EXPECT_EQ(tape[6], 7);                          // energy rank
@@ -219,38 +218,38 @@ TEST_F(SizeArgumentsTest, ValuesOutsideTheirRangeAreUsageErrorsAndDoNothing) {
 TEST_F(SizeArgumentsTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
   struct AcceptedCase {
     Args args;
-    Call removal;  // the sibling's first call
+    std::string printer;  // as the sibling's one call gets them
+    std::string name;
   };
   const std::string longName(32, 'n');
   const std::string longPrinter(2048, 'p');
   const std::vector<AcceptedCase> cases = {
-      {{"-P", "q", "-n", longName, "-w", "30", "-h", "30"}, RemoveCall("q", longName)},
-      {{"-P", longPrinter, "-n", "Tag", "-w", "30", "-h", "30"}, RemoveCall(longPrinter, "Tag")},
-      {{"-P", "q", "-n", "Tag", "-w", "1", "-h", "30", "-st", "-1", "-sd", "258"},
-       RemoveCall("q", "Tag")},
+      {{"-P", "q", "-n", longName, "-w", "30", "-h", "30"}, "q", longName},
+      {{"-P", longPrinter, "-n", "Tag", "-w", "30", "-h", "30"}, longPrinter, "Tag"},
+      {{"-P", "q", "-n", "Tag", "-w", "1", "-h", "30", "-st", "-1", "-sd", "258"}, "q", "Tag"},
       {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-st", "2", "-sd", "-128", "-e", "0",
         "-g", "0", "-S", "1"},
-       RemoveCall("q", "Tag")},
+       "q", "Tag"},
       // Numbers in every form of the C locale: blanks before, a sign, a
       // point with or without digits on either side.
       {{"-P", "q", "-n", "Tag", "-w", " +30.", "-h", "\t30", "-g", ".5", "-l", "-0", "-e", "+7"},
-       RemoveCall("q", "Tag")},
+       "q", "Tag"},
       // Tabs, colons and other bytes but "/" and line feed are kept.
-      {{"-P", "q", "-n", "A\tB:C \"d\" 'e';", "-w", "30", "-h", "30"},
-       RemoveCall("q", "A\tB:C \"d\" 'e';")},
+      {{"-P", "q", "-n", "A\tB:C \"d\" 'e';", "-w", "30", "-h", "30"}, "q", "A\tB:C \"d\" 'e';"},
   };
   for (const AcceptedCase& c : cases) {
-    SCOPED_TRACE(c.removal[3].substr(0, 40));
+    SCOPED_TRACE(c.name.substr(0, 40));
     ResetStandardFiles();
     RunResult result = Run(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], c.removal);
-    EXPECT_EQ(calls[1][3], c.removal[3]);
-    EXPECT_TRUE(tree.Exists(TapeFile(c.removal[3])));
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].size(), 28u);
+    EXPECT_EQ(calls[0][1], c.printer);
+    EXPECT_EQ(calls[0][3], c.name);
+    EXPECT_TRUE(tree.Exists(TapeFile(c.name)));
   }
 }
 
@@ -261,11 +260,10 @@ TEST_F(SizeArgumentsTest, LaterPairReplacesTheEarlierValue) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0], RemoveCall("second", "Tag"));
-  EXPECT_EQ(calls[1], (Call{"-P", "second", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1.00",
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (Call{"-P", "second", "-n", "Tag", "-w", "30", "-h", "30", "-l", "1.00",
                             "-t", "0.00", "-r", "0.00", "-b", "0.00", "-g", "0.00", "-S", "0",
-                            "-m", "0.00", "-o", "0.00", "-specid", SpecIdOf(calls[1]), "-show",
+                            "-m", "0.00", "-o", "0.00", "-specid", SpecIdOf(calls[0]), "-show",
                             "1"}));
   EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
 }
@@ -309,7 +307,7 @@ TEST_F(SizeArgumentsTest, RequestsThatPassTheDecisionAreCarriedOut) {
   EXPECT_EQ(removal.status, 1);
   EXPECT_EQ(removal.out, "");
   EXPECT_EQ(removal.err, "No custom label named 'Nobody'\n");
-  EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Nobody")});
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
 
   // Without -h the length is 0 and the minimum length check refuses it.
   RunResult addition = Run({"-P", "q", "-n", "Tag", "-w", "30", "-t", "1"});
@@ -319,7 +317,8 @@ TEST_F(SizeArgumentsTest, RequestsThatPassTheDecisionAreCarriedOut) {
             "  Ppaer length(-h) is too small:\n"
             "    The paper minimum length  is 12 mm !!\n");
   EXPECT_EQ(addition.err, FailureLine(true, "Tag", "the length must be at least 12 mm"));
-  EXPECT_EQ(SiblingCalls().size(), 1u);
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+  EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
 }
 
 }  // namespace

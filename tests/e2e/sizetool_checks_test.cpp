@@ -1,5 +1,6 @@
 // The head parameters read from the settings file, and the checks of an
 // addition's side margins and length against them.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "sizetool_fixture.h"
@@ -71,7 +72,9 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(result.err, "");
-      EXPECT_EQ(SiblingCalls().size(), 2u);
+      const std::vector<Call> calls = SiblingCalls();
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].size(), 28u);
       EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
     } else {
       EXPECT_EQ(result.status, 1);
@@ -152,7 +155,9 @@ TEST_F(SizeChecksTest, LabelsShorterThanTheMinimumAreRefused) {
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(result.err, "");
-      EXPECT_EQ(SiblingCalls().size(), 2u);
+      const std::vector<Call> calls = SiblingCalls();
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].size(), 28u);
     } else {
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.out, LengthError(c.minimum == "12 mm"));
@@ -170,6 +175,7 @@ TEST_F(SizeChecksTest, RemovalIsNotCheckedAgainstTheHead) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Other")});
+  EXPECT_EQ(SiblingRequests(), std::vector<std::string>{RemoveRequest(kOtherId)});
   EXPECT_EQ(tree.Read(FuncFile()).find(kOtherId), std::string::npos);
 }
 
@@ -201,9 +207,9 @@ TEST_F(SizeChecksTest, HeadParametersAreReadFromTheSettingsLines) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(tree.Read(PaperInfFile()),
-              kSizePaperInf + SpecIdOf(calls[1]) + "/Tag:\t" + c.dots + "\n");
+              kSizePaperInf + SpecIdOf(calls[0]) + "/Tag:\t" + c.dots + "\n");
     const std::string tape = tree.Read(TapeFile("Tag"));
     ASSERT_EQ(tape.size(), 132u);
     EXPECT_EQ(static_cast<uint8_t>(tape[11]) | static_cast<uint8_t>(tape[12]) << 8, c.headOffset);
@@ -221,8 +227,8 @@ TEST_F(SizeChecksTest, MissingSettingsFileIsReportedAndTheAdditionGoesOn) {
   EXPECT_EQ(result.out, "Not found '" + tree.Path(RcFile()) + "'\n");
   EXPECT_EQ(result.err, "");
   const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  const std::string id = SpecIdOf(calls[1]);
+  ASSERT_EQ(calls.size(), 1u);
+  const std::string id = SpecIdOf(calls[0]);
   ExpectIdFor(id, 4, 100, 20);
   EXPECT_EQ(tree.Read(PaperInfFile()), std::string(kSizePaperInf) + id + "/Wide:\t0\t0\n");
   TapeFields tape;
@@ -237,23 +243,34 @@ TEST_F(SizeChecksTest, MissingSettingsFileIsReportedAndTheAdditionGoesOn) {
 }
 
 // A settings file that is there but cannot be read would give the label
-// wrong dots: the run stops before it changes anything, for a deletion too.
+// wrong dots: the run stops before it changes anything, for a deletion too,
+// and a FIFO does not keep it waiting.
 TEST_F(SizeChecksTest, SettingsFileThatCannotBeReadStopsTheRun) {
-  for (const Args& args : {Args{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
-                           Args{"-P", "q", "-d", "Other"}}) {
-    SCOPED_TRACE(args[2]);
-    ResetStandardFiles();
-    unlink(tree.Path(RcFile()).c_str());
-    tree.MakeDir(RcFile());
-    const Snapshot before = Take({FuncFile(), PaperInfFile(), ImagingFile(), DimensionFile()});
-    RunResult result = Run(args);
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, FailureLine(args[2] == "-n", args[3], tree.Path(RcFile()) + ": Is a directory"));
-    EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
-    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
-    ExpectSame(before);
-    rmdir(tree.Path(RcFile()).c_str());
+  for (bool fifo : {false, true}) {
+    for (const Args& args : {Args{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+                             Args{"-P", "q", "-d", "Other"}}) {
+      SCOPED_TRACE(args[2] + (fifo ? " with a FIFO" : " with a directory"));
+      ResetStandardFiles();
+      unlink(tree.Path(RcFile()).c_str());
+      if (fifo) {
+        ASSERT_EQ(mkfifo(tree.Path(RcFile()).c_str(), 0644), 0);
+      } else {
+        tree.MakeDir(RcFile());
+      }
+      const Snapshot before = Take({FuncFile(), PaperInfFile(), ImagingFile(), DimensionFile()});
+      RunResult result = RunThroughShell("", args, {}, 10);
+      EXPECT_EQ(result.status, 255);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                FailureLine(args[2] == "-n", args[3],
+                            tree.Path(RcFile()) + (fifo ? ": Invalid argument" : ": Is a directory")));
+      EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+      ExpectSame(before);
+      ExpectNoStrayFiles();
+      unlink(tree.Path(RcFile()).c_str());
+      rmdir(tree.Path(RcFile()).c_str());
+    }
   }
 }
 

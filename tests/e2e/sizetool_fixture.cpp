@@ -55,7 +55,7 @@ void SizeToolTest::WriteStandardFiles() const {
 }
 
 void SizeToolTest::ResetStandardFiles() const {
-  unlink(tree.Path(RecordFile()).c_str());
+  ForgetSiblingCalls();
   if (tree.Exists(TapeDir())) {
     for (const std::string& name : tree.List(TapeDir())) {
       unlink(tree.Path(TapeDir() + "/" + name).c_str());
@@ -96,6 +96,10 @@ void SizeToolTest::ExpectNoStrayFiles() const {
                                     "PaperDimension", "customtape"};
   std::sort(names.begin(), names.end());
   EXPECT_EQ(tree.List(InfDir()), names);
+  if (!tree.Exists(TapeDir())) return;
+  for (const std::string& name : tree.List(TapeDir())) {
+    EXPECT_TRUE(name[0] != '.' && name.ends_with(".bin")) << name;
+  }
 }
 
 std::vector<SizeToolTest::Call> SizeToolTest::SiblingCalls() const {
@@ -111,6 +115,23 @@ std::vector<SizeToolTest::Call> SizeToolTest::SiblingCalls() const {
     calls.push_back(call);
   }
   return calls;
+}
+
+std::vector<std::string> SizeToolTest::SiblingRequests() const {
+  std::vector<std::string> requests;
+  if (!tree.Exists(RequestFile())) return requests;
+  std::stringstream lines(tree.Read(RequestFile()));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::replace(line.begin(), line.end(), '\x1e', '\n');
+    requests.push_back(line);
+  }
+  return requests;
+}
+
+void SizeToolTest::ForgetSiblingCalls() const {
+  unlink(tree.Path(RecordFile()).c_str());
+  unlink(tree.Path(RequestFile()).c_str());
 }
 
 std::string SizeToolTest::SpecIdOf(const Call& call) {

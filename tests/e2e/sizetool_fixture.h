@@ -89,6 +89,8 @@ class SizeToolTest : public ::testing::Test {
   std::string TapeFile(const std::string& label) const { return TapeDir() + "/" + label + ".bin"; }
   std::string SiblingFile() const { return model + "/lpd/nvsizetoolcups"; }
   static std::string RecordFile() { return "sibling.rec"; }
+  // The standard input of each recorded call that was handed a request.
+  static std::string RequestFile() { return RecordFile() + ".in"; }
 
   // The five data files, in the order a removal rewrites them.
   std::vector<std::string> DataFiles() const;
@@ -113,15 +115,23 @@ class SizeToolTest : public ::testing::Test {
   void ExpectSame(const Snapshot& before) const;
 
   // The model's data directory holds the data files and customtape/ and
-  // nothing else: no temporary copy is left behind.
+  // nothing else, and customtape/ holds media records only: no temporary
+  // copy, second name or journal is left behind.
   void ExpectNoStrayFiles() const;
 
   // The sibling's calls so far, each as its list of arguments.
   std::vector<Call> SiblingCalls() const;
+  // The request on standard input of each of those calls, in the same
+  // order ("" for a call whose request is empty).
+  std::vector<std::string> SiblingRequests() const;
+  // Forgets the calls recorded so far.
+  void ForgetSiblingCalls() const;
 
   static Call RemoveCall(const std::string& printer, const std::string& label) {
     return {"-P", printer, "-d", label, "-show", "1"};
   }
+  // The request that takes the label of this identifier out of the queue.
+  static std::string RemoveRequest(const std::string& id) { return "remove\t" + id + "\n"; }
   // The identifier an addition call handed to the sibling ("" if none).
   static std::string SpecIdOf(const Call& call);
 

@@ -23,8 +23,8 @@ TEST_F(SizeLifecycleTest, LabelIsMadeChosenAndDeletedAcrossBothTools) {
   RunResult added = Run({"-P", "q", "-n", "Ship It", "-w", "62", "-h", "100", "-l", "1", "-r", "1"});
   ASSERT_EQ(added.status, 0);
   const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  const std::string id = SpecIdOf(calls[1]);
+  ASSERT_EQ(calls.size(), 1u);
+  const std::string id = SpecIdOf(calls[0]);
   ExpectIdFor(id, 7, 62, 100);
 
   // The settings tool knows the new label by name and stores its identifier.
@@ -40,6 +40,9 @@ TEST_F(SizeLifecycleTest, LabelIsMadeChosenAndDeletedAcrossBothTools) {
   RunResult deleted = Run({"-P", "q", "-d", "Ship It"});
   EXPECT_EQ(deleted.status, 0);
   EXPECT_EQ(deleted.out, "");
+  EXPECT_EQ(deleted.err, "");
+  EXPECT_EQ(SiblingCalls(), (std::vector<Call>{calls[0], RemoveCall("q", "Ship It")}));
+  EXPECT_EQ(SiblingRequests(), (std::vector<std::string>{"", RemoveRequest(id)}));
   EXPECT_EQ(tree.Read(RcFile()), SavedRc("2", "80X1"));
   EXPECT_EQ(tree.Read(FuncFile()), kSizeFunc);
   EXPECT_EQ(tree.Read(PaperInfFile()), kSizePaperInf);

@@ -63,6 +63,7 @@ TEST_F(SizeRemoveTest, RemovalDropsTheLinesThatBeginWithTheIdentifier) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("queue 1", "Ship It")});
+  EXPECT_EQ(SiblingRequests(), std::vector<std::string>{RemoveRequest(kShipId)});
   for (const auto& [file, contents] : files) {
     SCOPED_TRACE(file);
     EXPECT_EQ(tree.Read(file), contents.after);
@@ -98,8 +99,8 @@ TEST_F(SizeRemoveTest, PaperInformationIdentifierRulesTheLaterFiles) {
   ExpectNoStrayFiles();
 }
 
-// Names are compared whole and case-sensitively; a name without entry
-// still goes to the sibling, is refused with its name, and leaves every
+// Names are compared whole and case-sensitively; a name without entry is
+// refused with its name, without a call of the sibling, and leaves every
 // file as it was. So is a name that stands only on a comment line.
 TEST_F(SizeRemoveTest, NameWithoutEntryIsRefusedAndChangesNothing) {
   WriteStandardFiles();
@@ -116,9 +117,7 @@ TEST_F(SizeRemoveTest, NameWithoutEntryIsRefusedAndChangesNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "No custom label named '" + name + "'\n");
   }
-  std::vector<Call> expected;
-  for (const std::string& name : names) expected.push_back(RemoveCall("q", name));
-  EXPECT_EQ(SiblingCalls(), expected);
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
   // The message stays on one line whatever the name holds.
   RunResult split = Run({"-P", "q", "-d", "new\nline"});
   EXPECT_EQ(split.status, 1);
@@ -142,82 +141,57 @@ TEST_F(SizeRemoveTest, EntryWithoutPaperInformationLineLeavesTheOtherFiles) {
   ExpectNoStrayFiles();
 }
 
-// Files are rewritten in a fixed order; one that is missing or cannot be
-// read fails the removal, with the file and the reason, and every file
-// comes back as it was, mode included; the queue gets the label back from
-// the driver's figures (an addition call). A missing function file means
-// the label is not there; a missing paper information file leaves the
-// label's other lines where they are (done). A geometry file that cannot be
-// read keeps the queue from getting the label back, and a second line says
-// so and how to repair it.
-TEST_F(SizeRemoveTest, FileThatCannotBeReadFailsTheRemovalWithTheFilesAsBefore) {
-  struct StopCase {
-    size_t broken;     // position in DataFiles()
-    bool directory;    // a directory in its place, else no file
-    int status;
-    std::string out;   // "@" stands for the broken file's path
-    std::string err;
-    bool given_back;   // the queue got the label back
-  };
-  const std::string repair = "; '" + Program() + " -P q --sync' brings the queue in step";
-  const std::vector<StopCase> cases = {
-      {0, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory"), false},
-      {1, false, 0, "", "", false},
-      {1, true, 255, "", FailureLine(false, "Ship It", "@: Is a directory"), true},
-      {2, false, 255, "Not found '@'\n",
-       FailureLine(false, "Ship It", "@: No such file or directory"), true},
-      {3, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory"), false},
-      {3, true, 255, "",
-       FailureLine(false, "Ship It", "@: Is a directory") +
-           FailureLine(false, "Ship It",
-                       "taking the change back failed too: @: Is a directory" + repair),
-       false},
-      {4, false, 255, "", FailureLine(false, "Ship It", "@: No such file or directory"), false},
-      {4, true, 255, "",
-       FailureLine(false, "Ship It", "@: Is a directory") +
-           FailureLine(false, "Ship It",
-                       "taking the change back failed too: @: Is a directory" + repair),
-       false},
-  };
-  for (const StopCase& c : cases) {
-    ResetStandardFiles();
-    const std::map<std::string, Contents> files = PlantShipIt();
-    const std::vector<std::string> order = DataFiles();
-    const std::string broken = order[c.broken];
-    SCOPED_TRACE(broken + (c.directory ? " as a directory" : " missing"));
-    unlink(tree.Path(broken).c_str());
-    if (c.directory) tree.MakeDir(broken);
+// Every data file is read before anything changes: one that is missing or
+// a directory fails the removal with status 255 and a line that names it,
+// without a call of the sibling, and every file stays as it was, mode
+// included. Only the settings file may be missing: there is no media size
+// to move then, and the label goes. (A missing function file means the
+// driver is not installed.)
+TEST_F(SizeRemoveTest, FileThatCannotBeReadFailsTheRemovalWithNothingChanged) {
+  const std::vector<std::string> order = DataFiles();
+  for (const std::string& broken : order) {
+    for (bool directory : {false, true}) {
+      if (broken == FuncFile() && !directory) continue;
+      ResetStandardFiles();
+      const std::map<std::string, Contents> files = PlantShipIt();
+      SCOPED_TRACE(broken + (directory ? " as a directory" : " missing"));
+      unlink(tree.Path(broken).c_str());
+      if (directory) tree.MakeDir(broken);
+      const bool goesOn = broken == RcFile() && !directory;
 
-    RunResult result = Run({"-P", "q", "-d", "Ship It"});
-    EXPECT_EQ(result.status, c.status);
-    auto fill = [&](std::string text) {
-      for (size_t at; (at = text.find('@')) != std::string::npos;) {
-        text.replace(at, 1, tree.Path(broken));
+      RunResult result = Run({"-P", "q", "-d", "Ship It"});
+      if (goesOn) {
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "Not found '" + tree.Path(broken) + "'\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(SiblingCalls(), std::vector<Call>{RemoveCall("q", "Ship It")});
+        EXPECT_EQ(SiblingRequests(), std::vector<std::string>{RemoveRequest(kShipId)});
+      } else {
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  FailureLine(false, "Ship It",
+                              tree.Path(broken) +
+                                  (directory ? ": Is a directory" : ": No such file or directory")));
+        EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
       }
-      return text;
-    };
-    EXPECT_EQ(result.out, fill(c.out));
-    EXPECT_EQ(result.err, fill(c.err));
-    const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), c.given_back ? 2u : 1u);
-    EXPECT_EQ(calls[0], RemoveCall("q", "Ship It"));
-    if (c.given_back) {
-      EXPECT_EQ(SpecIdOf(calls[1]), kShipId);
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (i == c.broken) continue;
-      SCOPED_TRACE(order[i]);
-      const bool done = c.status == 0 && i < c.broken;
-      EXPECT_EQ(tree.Read(order[i]), done ? files.at(order[i]).after : files.at(order[i]).before);
-      EXPECT_EQ(tree.Mode(order[i]), done ? 0666u : 0644u);
-    }
-    if (c.directory) {
-      EXPECT_EQ(tree.List(broken), std::vector<std::string>{});
-      ExpectNoStrayFiles();
-      rmdir(tree.Path(broken).c_str());
-    } else {
-      EXPECT_FALSE(tree.Exists(broken));
-      EXPECT_EQ(tree.List(InfDir()).size(), 5u);
+      for (const std::string& file : order) {
+        if (file == broken) continue;
+        SCOPED_TRACE(file);
+        EXPECT_EQ(tree.Read(file), goesOn ? files.at(file).after : files.at(file).before);
+        EXPECT_EQ(tree.Mode(file), goesOn ? 0666u : 0644u);
+      }
+      EXPECT_EQ(tree.Read(TapeFile("Ship It")), "media record");
+      if (directory) {
+        EXPECT_EQ(tree.List(broken), std::vector<std::string>{});
+        ExpectNoStrayFiles();
+        rmdir(tree.Path(broken).c_str());
+      } else {
+        EXPECT_FALSE(tree.Exists(broken));
+        // Nothing but what was there: no copy, second name or journal.
+        EXPECT_EQ(tree.List(InfDir()).size(), 5u);
+        EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Ship It.bin"});
+      }
     }
   }
 }

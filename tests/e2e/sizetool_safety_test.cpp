@@ -1,6 +1,6 @@
 // Runs that meet each other or a failing disk, and links planted at data
 // file names: no run may lose another's change, half-write a file, follow
-// a link or leave a temporary copy behind.
+// a link or leave a temporary copy, a second name or its journal behind.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,13 +15,7 @@
 
 namespace {
 
-class SizeSafetyTest : public SizeToolTest {
- protected:
-  bool IsRegularFile(const std::string& relative) const {
-    struct stat st;
-    return lstat(tree.Path(relative).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  }
-};
+using SizeSafetyTest = SizeToolTest;
 
 // A run takes the model's lock before it reads the settings file or calls
 // the sibling, and goes on once the lock is free.
@@ -57,7 +51,9 @@ TEST_F(SizeSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(SiblingCalls().size(), 2u);
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].size(), 28u);
   EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
   const std::string paperInf = tree.Read(PaperInfFile());
   EXPECT_EQ(paperInf.substr(paperInf.rfind(':')), ":\t239\t239\n");
@@ -87,11 +83,15 @@ TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
     EXPECT_EQ(results[i].err, "") << i;
   }
 
+  // One call per change: an addition each, and the removal.
   std::map<std::string, std::string> ids;  // by label name
-  for (const Call& call : SiblingCalls()) {
+  const std::vector<Call> calls = SiblingCalls();
+  for (const Call& call : calls) {
     if (call.size() == 28) ids[call[3]] = SpecIdOf(call);
   }
   ASSERT_EQ(ids.size(), count);
+  EXPECT_EQ(calls.size(), count + 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), RemoveCall("q", "Other")), 1);
   const std::string func = tree.Read(FuncFile());
   const std::string paperInf = tree.Read(PaperInfFile());
   const std::string imaging = tree.Read(ImagingFile());
@@ -121,29 +121,25 @@ TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
 }
 
 // With a file size limit of 0 no new copy can be written: every data file
-// stays as it was, no copy is left behind, and each failure is told.
+// stays as it was, no copy is left behind, and each failure is told. The
+// new contents are all written before any takes its name, the function
+// file's first: nothing further is tried, the sibling is not asked to
+// change the queue.
 TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
-  struct LimitCase {
-    std::vector<std::string> args;
-    std::string err;
-  };
   const std::string tooLarge = ": File too large";
-  const std::vector<LimitCase> cases = {
-      {{"-P", "q", "-d", "Other"}, FailureLine(false, "Other", tree.Path(FuncFile()) + tooLarge)},
-      // The media record comes first: nothing further is tried.
-      {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
-       FailureLine(true, "Tag", tree.Path(TapeFile("Tag")) + tooLarge)},
-  };
-  for (const LimitCase& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-P", "q", "-d", "Other"},
+        std::vector<std::string>{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
     ResetStandardFiles();
     tree.Write(RcFile(), std::string(kSizeRc), 0640);
     const Snapshot before = TakeData();
-    // The stand-in could not write its record under the limit either.
-    RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", c.args, {{"SIBLING_RECORD", ""}});
+    RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", args);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, FailureLine(args[2] == "-n", args[3], tree.Path(FuncFile()) + tooLarge));
+    // A call would have made the record file, if not written to it.
+    EXPECT_FALSE(tree.Exists(RecordFile()));
     ExpectSame(before);
     EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
     ExpectNoStrayFiles();
@@ -168,45 +164,97 @@ TEST_F(SizeSafetyTest, OutputThatCannotBeWrittenIsAFailure) {
   EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
 }
 
-// A link planted at a data file's name is replaced by the new file; what
-// it points to is never written.
-TEST_F(SizeSafetyTest, LinksAtDataFileNamesAreReplacedNotFollowed) {
+// While the queue is asked to change, the driver's files already hold the
+// new contents, each old one stands under a second name beside its file
+// (.<file>.nvlabelkit-old-XXXXXX), and a journal only the owner may read
+// says what the change is; files the change leaves alone get none. Once the
+// run ends none of these is left.
+TEST_F(SizeSafetyTest, WayBackStandsBesideTheFilesWhileTheQueueChanges) {
   WriteStandardFiles();
-  const std::string rc =
-      "[kl6112a]\nResolution=300\nMediaSize=" + std::string(kOtherId) + "\nHeadwidth=720\n";
-  tree.Write(RcFile(), rc);
-  std::vector<std::string> targets;
-  for (const std::string& file : DataFiles()) {
-    const std::string target = "elsewhere/" + file.substr(file.rfind('/') + 1);
-    tree.Write(target, tree.Read(file));
-    unlink(tree.Path(file).c_str());
-    ASSERT_EQ(symlink(tree.Path(target).c_str(), tree.Path(file).c_str()), 0);
-    targets.push_back(target);
-  }
-  const Snapshot elsewhere = Take(targets);
+  tree.Write(TapeFile("Other"), "earlier record");
+  const Snapshot before = Take({FuncFile(), PaperInfFile(), ImagingFile(), DimensionFile(),
+                                TapeFile("Other")});
+  // The sibling copies inf/ as it finds it when asked to change the queue.
+  InstallSiblingScript("\"$RECORDER\" \"$@\" || exit $?\n"
+                       "[ \"$3\" = -state ] || cp -a '" + tree.Path(InfDir()) + "' '" +
+                       tree.Path("seen") + "'");
+  RunResult result = Run({"-P", "q", "-n", "Other", "-w", "30", "-h", "30"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  ASSERT_EQ(SiblingCalls().size(), 1u);
 
-  // An addition rewrites four of them from what the links showed.
-  RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
-  EXPECT_EQ(added.status, 0);
-  EXPECT_EQ(added.out, "");
-  const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  const std::string id = SpecIdOf(calls[1]);
-  EXPECT_EQ(tree.Read(DimensionFile()), std::string(kSizeDimension) + id + ":\t85.04\t85.04\n");
-  for (const std::string& file : {FuncFile(), PaperInfFile(), ImagingFile(), DimensionFile()}) {
-    EXPECT_TRUE(IsRegularFile(file)) << file;
+  std::vector<std::string> expected = {FuncName(), RcName(), PaperInfName(), "ImagingArea",
+                                       "PaperDimension", "customtape", ".nvlabelkit-journal"};
+  for (const auto& [file, state] : before) {
+    SCOPED_TRACE(file);
+    const std::string relative = file.substr(InfDir().size() + 1);
+    const size_t slash = relative.rfind('/') + 1;  // 0 when in inf/ itself
+    const std::string dir = "seen/" + relative.substr(0, slash);
+    const std::string prefix = "." + relative.substr(slash) + ".nvlabelkit-old-";
+    std::string second;
+    for (const std::string& name : tree.List(dir)) {
+      if (name.rfind(prefix, 0) == 0) second = name;
+    }
+    ASSERT_EQ(second.size(), prefix.size() + 6) << second;
+    EXPECT_EQ(tree.Read(dir + second), state.first);
+    EXPECT_EQ(tree.Read("seen/" + relative), tree.Read(file));
+    EXPECT_NE(tree.Read(file), state.first);
+    if (slash == 0) expected.push_back(second);
   }
-  EXPECT_FALSE(IsRegularFile(RcFile()));
-
-  // A removal replaces the settings file's link as well.
-  RunResult removed = Run({"-P", "q", "-d", "Other"});
-  EXPECT_EQ(removed.status, 0);
-  EXPECT_EQ(removed.out, "");
-  EXPECT_TRUE(IsRegularFile(RcFile()));
-  EXPECT_EQ(tree.Read(RcFile()), "[kl6112a]\nResolution=300\nMediaSize=80X1\nHeadwidth=720\n");
-  EXPECT_EQ(tree.Mode(RcFile()), 0666u);
-  ExpectSame(elsewhere);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tree.List("seen"), expected);
+  EXPECT_EQ(tree.List("seen/customtape").size(), 2u);
+  EXPECT_EQ(tree.Mode("seen/.nvlabelkit-journal"), 0600u);
   ExpectNoStrayFiles();
+  EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Other.bin"});
+}
+
+// A link planted at a data file's name is refused, for an addition as for
+// a removal: the run says so and changes nothing, without a call of the
+// sibling; the link stays, and what it points to is never written, nor
+// read: a FIFO there does not keep the run waiting.
+TEST_F(SizeSafetyTest, LinksAtDataFileNamesAreRefusedWithNothingChanged) {
+  const std::string loop = ": Too many levels of symbolic links";
+  for (bool toFifo : {false, true}) {
+    for (const std::string& linked : DataFiles()) {
+      for (const std::vector<std::string>& args :
+           {std::vector<std::string>{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+            std::vector<std::string>{"-P", "q", "-d", "Other"}}) {
+        SCOPED_TRACE(linked + " with " + args[2] + (toFifo ? " to a FIFO" : ""));
+        ResetStandardFiles();
+        const std::string target = "elsewhere/" + linked.substr(linked.rfind('/') + 1);
+        if (toFifo) {
+          tree.MakeDir("elsewhere");
+          ASSERT_EQ(mkfifo(tree.Path(target).c_str(), 0644), 0);
+        } else {
+          tree.Write(target, tree.Read(linked));
+        }
+        unlink(tree.Path(linked).c_str());
+        ASSERT_EQ(symlink(tree.Path(target).c_str(), tree.Path(linked).c_str()), 0);
+        std::vector<std::string> others = DataFiles();
+        others.erase(std::find(others.begin(), others.end(), linked));
+        const Snapshot before = Take(others);
+        const Snapshot elsewhere = toFifo ? Snapshot{} : Take({target});
+
+        RunResult result = RunThroughShell("", args, {}, 10);
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, FailureLine(args[2] == "-n", args[3], tree.Path(linked) + loop));
+        EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+        ExpectSame(before);
+        ExpectSame(elsewhere);
+        char pointsTo[4096];
+        const ssize_t length = readlink(tree.Path(linked).c_str(), pointsTo, sizeof pointsTo);
+        ASSERT_GT(length, 0);
+        EXPECT_EQ(std::string(pointsTo, static_cast<size_t>(length)), tree.Path(target));
+        EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+        ExpectNoStrayFiles();
+        unlink(tree.Path(linked).c_str());
+        unlink(tree.Path(target).c_str());
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ class SizeSiblingTest : public SizeToolTest {
     return "";
   }
 
-  void BreakSibling(Failure failure) const {
+  // Breaks the sibling; returns what to add to the run's environment.
+  std::map<std::string, std::string> BreakSibling(Failure failure) const {
     switch (failure) {
-      case Failure::Status: InstallSiblingScript("\"$RECORDER\" \"$@\"\nexit 3"); break;
+      case Failure::Status: return {{"SIBLING_STATUS", "3"}};
       case Failure::Signal: InstallSiblingScript("\"$RECORDER\" \"$@\"\nkill -KILL $$"); break;
       case Failure::Missing: unlink(tree.Path(SiblingFile()).c_str()); break;
       case Failure::NotExecutable:
@@ -38,6 +39,7 @@ class SizeSiblingTest : public SizeToolTest {
         tree.Write(SiblingFile(), "#!/bin/sh\nexit 0\n", 0644);
         break;
     }
+    return {};
   }
 
   RunResult RunCups(const Args& args) const {
@@ -53,27 +55,27 @@ class SizeSiblingTest : public SizeToolTest {
   }
 };
 
-// The removal call comes first: when it fails no data file changes, for
-// an addition as for a deletion, and the run says how the sibling failed.
-// The media record of an addition is written before that and goes again.
-TEST_F(SizeSiblingTest, FailedRemovalCallEndsTheRunBeforeAnyDataFileChanges) {
+// The queue is asked about first (a question the stand-in answers without
+// recording it): when that fails, the run ends before anything changes,
+// for an addition, a replacement and a deletion alike, and says how the
+// sibling failed.
+TEST_F(SizeSiblingTest, FailedQuestionEndsTheRunBeforeAnythingChanges) {
   const std::vector<Failure> failures = {Failure::Status, Failure::Signal, Failure::Missing,
                                          Failure::NotExecutable};
   for (Failure failure : failures) {
     SCOPED_TRACE(static_cast<int>(failure));
     for (const Args& args : {Args{"-P", "q", "-d", "Other"},
-                             Args{"-P", "q", "-n", "Other", "-w", "30", "-h", "30"}}) {
+                             Args{"-P", "q", "-n", "Other", "-w", "30", "-h", "30"},
+                             Args{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}}) {
+      SCOPED_TRACE(args[2] + " " + args[3]);
       ResetStandardFiles();
-      BreakSibling(failure);
+      const std::map<std::string, std::string> env = BreakSibling(failure);
       const Snapshot before = TakeData();
-      RunResult result = Run(args);
-      const bool adding = args[2] == "-n";
+      RunResult result = Run(args, env);
       EXPECT_EQ(result.status, 255);
       EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, FailureLine(adding, "Other", Why(failure)));
-      const bool recorded = failure == Failure::Status || failure == Failure::Signal;
-      EXPECT_EQ(SiblingCalls(), recorded ? std::vector<Call>{RemoveCall("q", "Other")}
-                                         : std::vector<Call>{});
+      EXPECT_EQ(result.err, FailureLine(args[2] == "-n", args[3], Why(failure)));
+      EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
       ExpectSame(before);
       EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
       ExpectNoStrayFiles();
@@ -81,53 +83,85 @@ TEST_F(SizeSiblingTest, FailedRemovalCallEndsTheRunBeforeAnyDataFileChanges) {
   }
 }
 
-// A sibling that refuses only the addition: the run ends with 255 and the
+// A sibling that fails the queue's change: the run ends with 255 and the
 // driver's files are as they were before it, an earlier label of the name
-// and its media record included; a new label leaves no media record.
-TEST_F(SizeSiblingTest, FailedAdditionCallLeavesEveryFileAsItWas) {
+// and its media record included; a new label leaves no media record. A
+// sibling that ended with a status changed nothing; one ended by a signal
+// may have, and the queue gets the way back in one more call: a new label
+// taken out again, a replaced one given back under its identifier with its
+// figures from the driver's files.
+TEST_F(SizeSiblingTest, FailedChangeCallLeavesEveryFileAsItWas) {
   struct AddCase {
     std::string name;
     bool hadRecord;
   };
-  for (const AddCase& c : {AddCase{"Tag", false}, AddCase{"Other", false},
-                           AddCase{"Other", true}}) {
-    SCOPED_TRACE(c.name + (c.hadRecord ? " with a media record" : ""));
-    ResetStandardFiles();
-    if (c.hadRecord) tree.Write(TapeFile(c.name), "earlier record");
-    const Snapshot before = TakeData();
-    InstallSiblingScript("\"$RECORDER\" \"$@\"\n[ \"$3\" = -n ] && exit 1\nexit 0");
-    RunResult result = Run({"-P", "q", "-n", c.name, "-w", "30", "-h", "30"});
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              FailureLine(true, c.name, tree.Path(SiblingFile()) + " ended with status 1"));
-    const std::vector<Call> calls = SiblingCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], RemoveCall("q", c.name));
-    EXPECT_EQ(calls[1][2], "-n");
-    ExpectSame(before);
-    if (c.hadRecord) {
-      EXPECT_EQ(tree.Read(TapeFile(c.name)), "earlier record");
-    } else {
-      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+  const std::string failedOnce = tree.Path("failed once");
+  // Other as the driver's files have it, at 300 dots per inch.
+  const Call storedOther = {"-P", "q", "-n", "Other", "-w", "60", "-h", "40", "-l", "1.50",
+                            "-t", "3.00", "-r", "1.50", "-b", "3.00", "-g", "0.00", "-S", "1",
+                            "-m", "0.00", "-o", "0.00", "-specid", kOtherId, "-show", "1"};
+  for (bool killed : {false, true}) {
+    for (const AddCase& c : {AddCase{"Tag", false}, AddCase{"Other", false},
+                             AddCase{"Other", true}}) {
+      SCOPED_TRACE(c.name + (c.hadRecord ? " with a media record" : "") +
+                   (killed ? ", killed" : ""));
+      ResetStandardFiles();
+      unlink(failedOnce.c_str());
+      if (c.hadRecord) tree.Write(TapeFile(c.name), "earlier record");
+      const Snapshot before = TakeData();
+      // Only the first call that adds fails; the question and the way back
+      // go through.
+      InstallSiblingScript("\"$RECORDER\" \"$@\" || exit $?\n"
+                           "if [ \"$3\" = -n ] && [ ! -e '" + failedOnce + "' ]; then\n"
+                           "  : > '" + failedOnce + "'\n" +
+                           (killed ? "  kill -KILL $$\n" : "  exit 1\n") +
+                           "fi\nexit 0");
+      RunResult result = Run({"-P", "q", "-n", c.name, "-w", "30", "-h", "30"});
+      EXPECT_EQ(result.status, 255);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                FailureLine(true, c.name,
+                            tree.Path(SiblingFile()) +
+                                (killed ? " ended by signal 9 (Killed)" : " ended with status 1")));
+      const std::vector<Call> calls = SiblingCalls();
+      ASSERT_EQ(calls.size(), killed ? 2u : 1u);
+      EXPECT_EQ(calls[0].size(), 28u);
+      const std::string id = SpecIdOf(calls[0]);
+      ExpectIdFor(id, c.name.size(), 30, 30);
+      const bool replacing = c.name == "Other";
+      std::vector<std::string> requests = {replacing ? RemoveRequest(kOtherId) : ""};
+      if (killed) {
+        EXPECT_EQ(calls[1], replacing ? storedOther : RemoveCall("q", c.name));
+        requests.push_back(RemoveRequest(id));
+      }
+      EXPECT_EQ(SiblingRequests(), requests);
+      ExpectSame(before);
+      if (c.hadRecord) {
+        EXPECT_EQ(tree.Read(TapeFile(c.name)), "earlier record");
+      } else {
+        EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+      }
+      ExpectNoStrayFiles();
     }
-    ExpectNoStrayFiles();
   }
 }
 
-// The sibling writes to the tool's own output streams, after what the
-// tool printed before starting it, and gets each argument literally.
-TEST_F(SizeSiblingTest, SiblingSharesTheOutputStreamsAndGetsArgumentsLiterally) {
+// The sibling gets each argument literally and writes to the tool's own
+// standard error, after what the tool printed before starting it; what it
+// prints on standard output while changing the queue is collected by the
+// tool, not mixed into the tool's own output.
+TEST_F(SizeSiblingTest, SiblingSharesStandardErrorAndGetsArgumentsLiterally) {
   WriteStandardFiles();
   unlink(tree.Path(RcFile()).c_str());
-  InstallSiblingScript("echo \"sibling $3 [$4]\"\necho \"to stderr $3\" >&2\nexit 0");
+  InstallSiblingScript("echo \"to stderr $3 [$4]\" >&2\n"
+                       "[ \"$3\" = -state ] && exec \"$RECORDER\" \"$@\"\n"
+                       "echo \"sibling $3 [$4]\"\nexit 0");
   // Anything a shell would act on: split, substitute, expand.
   const std::string name = "a;b  $(c) `d` * 'e' \"f\" $HOME";
   RunResult result = Run({"-P", "q q", "-n", name, "-w", "30", "-h", "30"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "Not found '" + tree.Path(RcFile()) + "'\n" +
-                            "sibling -d [" + name + "]\n" + "sibling -n [" + name + "]\n");
-  EXPECT_EQ(result.err, "to stderr -d\nto stderr -n\n");
+  EXPECT_EQ(result.out, "Not found '" + tree.Path(RcFile()) + "'\n");
+  EXPECT_EQ(result.err, "to stderr -state []\nto stderr -n [" + name + "]\n");
 }
 
 TEST_F(SizeSiblingTest, RealSiblingRefusesMalformedRequestsWithOneLine) {

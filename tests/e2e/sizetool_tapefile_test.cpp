@@ -76,36 +76,49 @@ TEST_F(SizeTapeFileTest, RecordHoldsTheGeometryInDotsForEachMediaType) {
   }
 }
 
-// What stands at the file's name is replaced: an older file of any mode,
-// or a symbolic link, whose target stays as it was.
-TEST_F(SizeTapeFileTest, FileReplacesWhatStoodAtItsName) {
+// An older media record of any mode is replaced by a new file; a
+// symbolic link at the record's name is refused with nothing changed (the
+// link stays, its target is not touched, the sibling is not asked to
+// change the queue).
+TEST_F(SizeTapeFileTest, OlderFileIsReplacedAndALinkRefused) {
   WriteStandardFiles();
   tree.Write(TapeFile("Old"), "stale contents", 0600);
   tree.Write("elsewhere/target.bin", "not to be touched", 0644);
   ASSERT_EQ(symlink(tree.Path("elsewhere/target.bin").c_str(), tree.Path(TapeFile("Linked")).c_str()), 0);
-  for (const std::string name : {"Old", "Linked"}) {
-    SCOPED_TRACE(name);
-    RunResult result = Run({"-P", "q", "-n", name, "-w", "30", "-h", "30", "-S", "1"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
-    struct stat st;
-    ASSERT_EQ(lstat(tree.Path(TapeFile(name)).c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, 0666u);
-    const std::string tape = tree.Read(TapeFile(name));
-    ASSERT_EQ(tape.size(), 132u);
-    EXPECT_EQ(tape.substr(0, 6), "\x1b\x69\x55\x77\x01\x3f");
-    EXPECT_EQ(tape.substr(82, 12), std::string("30mm x 30mm") + '\0');
-  }
+  const Snapshot before = TakeData();
+
+  RunResult linked = Run({"-P", "q", "-n", "Linked", "-w", "30", "-h", "30", "-S", "1"});
+  EXPECT_EQ(linked.status, 255);
+  EXPECT_EQ(linked.out, "");
+  EXPECT_EQ(linked.err, FailureLine(true, "Linked", tree.Path(TapeFile("Linked")) +
+                                                        ": Too many levels of symbolic links"));
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+  ExpectSame(before);
+  struct stat st;
+  ASSERT_EQ(lstat(tree.Path(TapeFile("Linked")).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(tree.Read("elsewhere/target.bin"), "not to be touched");
+
+  RunResult old = Run({"-P", "q", "-n", "Old", "-w", "30", "-h", "30", "-S", "1"});
+  EXPECT_EQ(old.status, 0);
+  EXPECT_EQ(old.out, "");
+  EXPECT_EQ(old.err, "");
+  ASSERT_EQ(lstat(tree.Path(TapeFile("Old")).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  const std::string tape = tree.Read(TapeFile("Old"));
+  ASSERT_EQ(tape.size(), 132u);
+  EXPECT_EQ(tape.substr(0, 6), "\x1b\x69\x55\x77\x01\x3f");
+  EXPECT_EQ(tape.substr(82, 12), std::string("30mm x 30mm") + '\0');
+  EXPECT_EQ(SiblingCalls().size(), 1u);
   EXPECT_EQ(tree.List(TapeDir()), (std::vector<std::string>{"Linked.bin", "Old.bin"}));
 }
 
-// Without its media record the label is not complete: the run says why,
-// ends with status 255 and leaves every file as it was. A record that
-// cannot even be written stops the run before anything else; one that
-// cannot take its name (a directory stands there) fails at the end, and
-// the queue's change is taken back (a removal call after the addition).
+// Without its media record the label is not complete. A record that
+// cannot be read or written at its name (a directory stands there, or
+// customtape/ is missing or a file) fails the run with status 255 and a
+// line that names it, before the queue is asked to change and with every
+// file as it was.
 TEST_F(SizeTapeFileTest, RecordThatCannotBeWrittenFailsTheRunWithNothingChanged) {
   struct BlockedCase {
     std::string what;
@@ -124,22 +137,13 @@ TEST_F(SizeTapeFileTest, RecordThatCannotBeWrittenFailsTheRunWithNothingChanged)
       if (c.what == "file") tree.Write(TapeDir(), "not a directory");
     }
     const Snapshot before = TakeData();
-    // "Other" exists: the run would remove it and add it anew.
+    // "Other" exists: the run would replace it.
     RunResult result = Run({"-P", "q", "-n", "Other", "-w", "30", "-h", "30"});
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, FailureLine(true, "Other", tree.Path(TapeFile("Other")) + ": " + c.error));
     ExpectSame(before);
-    const std::vector<Call> calls = SiblingCalls();
-    if (c.what == "record a directory") {
-      ASSERT_EQ(calls.size(), 3u);
-      EXPECT_EQ(calls[0], RemoveCall("q", "Other"));
-      ExpectIdFor(SpecIdOf(calls[1]), 5, 30, 30);
-      EXPECT_EQ(calls[2], RemoveCall("q", "Other"));
-      EXPECT_EQ(tree.List(TapeFile("Other")), std::vector<std::string>{});
-    } else {
-      EXPECT_EQ(calls, std::vector<Call>{});
-    }
+    EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
     if (c.what == "file") {
       EXPECT_EQ(tree.Read(TapeDir()), "not a directory");
     } else if (c.what == "missing") {
@@ -148,9 +152,10 @@ TEST_F(SizeTapeFileTest, RecordThatCannotBeWrittenFailsTheRunWithNothingChanged)
     std::vector<std::string> names = {"ImagingArea", "PaperDimension", FuncName(), RcName(),
                                       PaperInfName()};
     if (c.what != "missing") names.insert(names.begin() + 2, "customtape");
-    EXPECT_EQ(tree.List(InfDir()), names);  // no temporary copy left
+    EXPECT_EQ(tree.List(InfDir()), names);  // no temporary copy, second name or journal left
     if (c.what == "record a directory") {
       EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Other.bin"});
+      EXPECT_EQ(tree.List(TapeFile("Other")), std::vector<std::string>{});
       rmdir(tree.Path(TapeFile("Other")).c_str());
     }
   }
