@@ -1,7 +1,11 @@
 #include "head_parameters.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "debug_tool.h"
 #include "install_paths.h"
@@ -20,10 +24,22 @@ int32_t ValueAfter(const char* line, const char* found, size_t skip) {
 }  // namespace
 
 Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
-  FILE* fp = std::fopen(path.c_str(), "r");
-  if (fp == nullptr) {
+  // As every data file: a link is refused, not followed, and a FIFO or
+  // device must not keep the run waiting.
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
     std::printf("Not found '%s'\n", path.c_str());
     return Status::NotFound();
+  }
+  int error = fd < 0 ? errno : 0;
+  struct stat info;
+  if (error == 0 && fstat(fd, &info) != 0) error = errno;
+  if (error == 0 && !S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  FILE* fp = error == 0 ? fdopen(fd, "r") : nullptr;
+  if (error == 0 && fp == nullptr) error = errno;
+  if (error != 0) {
+    if (fd >= 0 && fp == nullptr) close(fd);
+    return Status::SystemError(Status::Operation::kAccessFile, path, error);
   }
   HeadParameters found = head;
   LineReader reader(fp, kPaperTextSize - 1);
@@ -35,7 +51,7 @@ Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
       found.head_width = ValueAfter(line, width, 10);
     }
   }
-  const int error = reader.error();
+  error = reader.error();
   std::fclose(fp);
   // Half a file would give wrong dots.
   if (error != 0) return Status::SystemError(Status::Operation::kAccessFile, path, error);
