@@ -27,7 +27,7 @@ Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
   // As every data file: a link is refused, not followed, and a FIFO or
   // device must not keep the run waiting.
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
+  if (fd < 0 && errno != ELOOP) {
     std::printf("Not found '%s'\n", path.c_str());
     return Status::NotFound();
   }

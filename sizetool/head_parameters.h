@@ -16,15 +16,16 @@ struct HeadParameters {
 
 // Reads "Resolution" and "Headwidth" from the settings file at path into
 // head, where the file has them (the last line of each counts). Not found
-// after printing "Not found '<path>'" when there is no file; failed, with
-// head unchanged, when it is a link or no regular file or cannot be read
-// to its end.
+// after printing "Not found '<path>'" when the file cannot be opened;
+// failed, with head unchanged, when it is a link or no regular file or
+// cannot be read to its end.
 Status ReadHeadParameters(const std::string& path, HeadParameters& head);
 
 // The same for the request's model, into the request, leaving the file's
 // path in file_path. Not found after printing "Not found '<path>'" when
-// there is no file (the run goes on without them); failed, with the
-// request unchanged, when it cannot be read.
+// the file cannot be opened (the run goes on without them); failed, with
+// the request unchanged, when it is a link or no regular file or cannot be
+// read to its end.
 Status headparam(LabelRequest& request);
 
 #endif
