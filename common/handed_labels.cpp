@@ -3,28 +3,55 @@
 #include "custom_tape.h"
 #include "exact_geometry.h"
 
-std::string HandedLabelLine(const HandedLabel& label) {
-  return label.id + "\t" + ExactGeometryText(label.geometry) + "\t" + label.name + "\n";
+namespace {
+
+const char kKeepWord[] = "keep\t";
+
+bool ReadLabelLine(const std::string& line, HandedLabel& label) {
+  const size_t first = line.find('\t');
+  const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+  if (second == std::string::npos) return false;
+  label.id = line.substr(0, first);
+  label.name = line.substr(second + 1);
+  const std::string geometry = line.substr(first + 1, second - first - 1);
+  return IsLabelIdentifier(label.id) && ReadExactGeometry(geometry.c_str(), label.geometry);
 }
 
-bool ReadHandedLabels(const std::string& text, std::vector<HandedLabel>& labels) {
+// Reads the lines; kept is nullptr where no "keep" line may stand.
+bool ReadLines(const std::string& text, std::vector<HandedLabel>& labels,
+               std::set<std::string>* kept) {
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
     if (end == std::string::npos) return false;
     const std::string line = text.substr(start, end - start);
     start = end + 1;
-    const size_t first = line.find('\t');
-    const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
-    if (second == std::string::npos) return false;
-    HandedLabel label;
-    label.id = line.substr(0, first);
-    label.name = line.substr(second + 1);
-    const std::string geometry = line.substr(first + 1, second - first - 1);
-    if (!IsLabelIdentifier(label.id) || !ReadExactGeometry(geometry.c_str(), label.geometry)) {
-      return false;
+    if (kept != nullptr && line.compare(0, sizeof kKeepWord - 1, kKeepWord) == 0) {
+      const std::string id = line.substr(sizeof kKeepWord - 1);
+      if (!IsLabelIdentifier(id)) return false;
+      kept->insert(id);
+      continue;
     }
+    HandedLabel label;
+    if (!ReadLabelLine(line, label)) return false;
     labels.push_back(label);
   }
   return true;
+}
+
+}  // namespace
+
+std::string HandedLabelLine(const HandedLabel& label) {
+  return label.id + "\t" + ExactGeometryText(label.geometry) + "\t" + label.name + "\n";
+}
+
+std::string KeptLabelLine(const std::string& id) { return kKeepWord + id + "\n"; }
+
+bool ReadHandedLabels(const std::string& text, std::vector<HandedLabel>& labels) {
+  return ReadLines(text, labels, nullptr);
+}
+
+bool ReadHandedAndKeptLabels(const std::string& text, std::vector<HandedLabel>& labels,
+                             std::set<std::string>& kept) {
+  return ReadLines(text, labels, &kept);
 }

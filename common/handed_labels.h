@@ -1,10 +1,14 @@
 // The driver's custom labels as the paper size tool hands them to the
-// spooler side on its standard input, for "-list" and "-sync": one line
-// each, "<identifier>\t<exact geometry>\t<name>\n" (exact_geometry.h), the
-// name last, as it may hold any byte but a line feed.
+// spooler side on its standard input, for "-list", "-sync" and "-state":
+// one line each, "<identifier>\t<exact geometry>\t<name>\n"
+// (exact_geometry.h), the name last, as it may hold any byte but a line
+// feed. The input of "-sync" may also hold "keep\t<identifier>\n" lines:
+// labels another installed model's function file knows, which share the
+// queue and must stay in it.
 #ifndef HANDED_LABELS_H
 #define HANDED_LABELS_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,10 +21,15 @@ struct HandedLabel {
 };
 
 std::string HandedLabelLine(const HandedLabel& label);
+std::string KeptLabelLine(const std::string& id);
 
 // Reads the lines of text. False, with the lines read so far, at the first
 // line that is not one of them (an identifier of the wrong shape, a
 // geometry that does not read, a missing line feed at the end).
 bool ReadHandedLabels(const std::string& text, std::vector<HandedLabel>& labels);
+
+// The same, with "keep" lines among them (their identifiers go to kept).
+bool ReadHandedAndKeptLabels(const std::string& text, std::vector<HandedLabel>& labels,
+                             std::set<std::string>& kept);
 
 #endif

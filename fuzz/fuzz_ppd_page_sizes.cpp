@@ -2,7 +2,8 @@
 // it over. The input is a name length (first byte, up to 32), the label's
 // length in millimetres (second byte), the name, then the PPD. An addition
 // keeps every line of the PPD, adds only lines of the label, and is found
-// again; the removal that follows gives the PPD back.
+// again, line by line and by the statements' parts, and putting it once more
+// changes nothing; the removal that follows gives the PPD back.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -51,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string added = AddLabelPageSize(ppd, label);
   fuzz::Require(HasLabelPageSize(added, label), "an added label is found in the PPD");
+  fuzz::Require(ShowsLabelPageSize(added, label, 0), "an added label shows as it was written");
+  std::string put = added;
+  fuzz::Require(!PutLabelPageSize(put, label) && put == added,
+                "a label that is there exactly is put without a change");
   std::set<std::string> named = LabelKeywordsNamed(added, label.name);
   std::string by_name = added;
   RemoveLabelPageSizes(by_name, named);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -133,28 +135,37 @@ std::vector<std::string> ConstraintLines(const std::vector<PpdStatement>& statem
   return lines;
 }
 
+// One entry of a label: the main keyword it goes under, the translation
+// text and the value as written, and the whole line they make.
+struct LabelEntry {
+  std::string main;
+  std::string text;
+  std::string value;
+  std::string line;
+};
+
 // Everything a label adds to a PPD whose statements are these: the four
-// entries, each with the main keyword it goes under, and the constraints.
+// entries and the constraints.
 struct LabelLines {
-  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<LabelEntry> entries;
   std::vector<std::string> constraints;
 };
 
 LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageSize& label) {
   const std::string text = EncodeTranslation(NameInEncoding(label.name, EncodingOf(statements)));
-  const std::string head = label.keyword + "/" + text + ": \"";
   const std::string page_device =
-      "<</PageSize[" + label.width + " " + label.length + "]/ImagingBBox null>>setpagedevice\"";
+      "\"<</PageSize[" + label.width + " " + label.length + "]/ImagingBBox null>>setpagedevice\"";
   const std::pair<std::string, std::string> values[] = {
       {"PageSize", page_device},
       {"PageRegion", page_device},
       {"ImageableArea",
-       label.area[0] + " " + label.area[1] + " " + label.area[2] + " " + label.area[3] + "\""},
-      {"PaperDimension", label.width + " " + label.length + "\""},
+       "\"" + label.area[0] + " " + label.area[1] + " " + label.area[2] + " " + label.area[3] + "\""},
+      {"PaperDimension", "\"" + label.width + " " + label.length + "\""},
   };
   LabelLines result;
   for (const auto& [main, value] : values) {
-    result.entries.push_back({main, "*" + main + " " + head + value});
+    result.entries.push_back(
+        {main, text, value, "*" + main + " " + label.keyword + "/" + text + ": " + value});
   }
   result.constraints = ConstraintLines(statements, label);
   return result;
@@ -166,28 +177,72 @@ size_t InsertionLimit(const std::vector<PpdStatement>& statements, size_t line_c
   return !statements.empty() && statements.back().unclosed ? statements.back().first : line_count;
 }
 
-// The figures of an entry line's quoted value.
-std::vector<double> QuotedFigures(const std::string& line) {
+// The figures of a quoted value ("4.25 8.50 80.79 76.54"); none when the
+// value is anything else.
+std::vector<double> QuotedFigures(const std::string& value) {
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
+  std::istringstream words(value.substr(1, value.size() - 2));
   std::vector<double> figures;
-  const size_t open = line.find('"');
-  if (open == std::string::npos) return figures;
-  std::istringstream words(line.substr(open + 1, line.find('"', open + 1) - open - 1));
   double figure;
   while (words >> figure) figures.push_back(figure);
+  if (!words.eof()) return {};
   return figures;
 }
 
-// The same entry but for figures that differ by up to slack.
-bool SameEntry(const std::string& shown, const std::string& expected, double slack) {
-  const size_t head = expected.find('"');
-  if (shown.compare(0, head + 1, expected, 0, head + 1) != 0) return false;
+// Whether two quoted values hold the same figures but for up to slack.
+bool SameFigures(const std::string& shown, const std::string& expected, double slack) {
   const std::vector<double> a = QuotedFigures(shown);
   const std::vector<double> b = QuotedFigures(expected);
   if (a.size() != b.size() || a.empty()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (!(std::abs(a[i] - b[i]) <= slack)) return false;
   }
-  return shown.back() == '"' && shown.find('"', head + 1) == shown.size() - 1;
+  return true;
+}
+
+// Whether the statement is the entry, by its parts: the translation text as
+// written and the value on one line, its figures within slack for the
+// imageable area.
+bool ShowsEntry(const PpdStatement& s, const LabelEntry& entry, double slack) {
+  if (s.translation != entry.text || s.end != s.first + 1) return false;
+  return entry.main == "ImageableArea" ? SameFigures(s.value, entry.value, slack)
+                                       : s.value == entry.value;
+}
+
+// Rewrites the value of a "*Default...: value" line, keeping its line ending.
+void SetDefaultValue(std::string& line, const std::string& value) {
+  const size_t cut = line.find(':') + 1;
+  const size_t eol = line.find_last_not_of("\r\n") + 1;
+  line = line.substr(0, cut) + " " + value + line.substr(eol);
+}
+
+// The removal behind RemoveLabelPageSizes and RemoveLabelPageSizesAndNames:
+// names tells whether a default's value names a removed size.
+bool RemoveSizes(std::string& ppd, const std::set<std::string>& keywords,
+                 const std::string& successor,
+                 const std::function<bool(const std::string& value)>& names) {
+  if (keywords.empty()) return false;
+  const std::vector<std::string> before = SplitLines(ppd);
+  std::vector<std::string> lines = WithoutLabels(before, keywords);
+  if (lines.size() == before.size()) return false;
+
+  // The successor, else 80X1, else the first size left.
+  std::string fallback;
+  for (const PpdStatement& s : ReadStatements(lines)) {
+    if (s.main != "PageSize" || s.option.empty()) continue;
+    if (!successor.empty() && s.option == successor) {
+      fallback = s.option;
+      break;
+    }
+    if (fallback.empty() || s.option == "80X1") fallback = s.option;
+  }
+  if (!fallback.empty()) {
+    for (const PpdStatement& s : ReadStatements(lines)) {
+      if (IsPpdDefaultKeyword(s.main) && names(s.value)) SetDefaultValue(lines[s.first], fallback);
+    }
+  }
+  ppd = JoinLines(lines);
+  return true;
 }
 
 }  // namespace
@@ -196,16 +251,11 @@ bool ShowsLabelPageSize(const std::string& ppd, const LabelPageSize& label, doub
   const std::vector<std::string> lines = SplitLines(ppd);
   const std::vector<PpdStatement> statements = ReadStatements(lines);
   const LabelLines expected = LinesOf(statements, label);
-  for (const auto& [main, line] : expected.entries) {
-    bool shown = false;
-    for (const PpdStatement& s : statements) {
-      if (s.main != main || s.option != label.keyword) continue;
-      const std::string& text = lines[s.first];
-      const std::string first = text.substr(0, text.find_last_not_of("\r\n") + 1);
-      shown = main == "ImageableArea" ? SameEntry(first, line, slack) : first == line;
-      break;
-    }
-    if (!shown) return false;
+  for (const LabelEntry& entry : expected.entries) {
+    const auto found = std::find_if(statements.begin(), statements.end(), [&](const PpdStatement& s) {
+      return s.main == entry.main && s.option == label.keyword;
+    });
+    if (found == statements.end() || !ShowsEntry(*found, entry, slack)) return false;
   }
   return true;
 }
@@ -224,11 +274,11 @@ std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label)
   // A last line without its line ending must not run into an added line.
   if (!lines.empty() && lines.back().back() != '\n') lines.back() += eol;
   const LabelLines added = LinesOf(ReadStatements(lines), label);
-  for (const auto& [main, line] : added.entries) {
+  for (const LabelEntry& entry : added.entries) {
     const std::vector<PpdStatement> statements = ReadStatements(lines);
-    const size_t at = std::min(EntryInsertionPoint(statements, lines.size(), main),
+    const size_t at = std::min(EntryInsertionPoint(statements, lines.size(), entry.main),
                                InsertionLimit(statements, lines.size()));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line + eol);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry.line + eol);
   }
   if (!added.constraints.empty()) {
     const std::vector<PpdStatement> statements = ReadStatements(lines);
@@ -247,8 +297,8 @@ bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
   for (const std::string& line : lines)
     present.insert(line.substr(0, line.find_last_not_of("\r\n") + 1));
   const LabelLines expected = LinesOf(ReadStatements(lines), label);
-  for (const auto& entry : expected.entries) {
-    if (present.count(entry.second) == 0) return false;
+  for (const LabelEntry& entry : expected.entries) {
+    if (present.count(entry.line) == 0) return false;
   }
   for (const std::string& line : expected.constraints) {
     if (present.count(line) == 0) return false;
@@ -275,33 +325,97 @@ std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::stri
 
 bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords,
                           const std::string& successor) {
-  if (keywords.empty()) return false;
-  const std::vector<std::string> before = SplitLines(ppd);
-  std::vector<std::string> lines = WithoutLabels(before, keywords);
-  if (lines.size() == before.size()) return false;
+  return RemoveSizes(ppd, keywords, successor,
+                     [&](const std::string& value) { return keywords.count(value) != 0; });
+}
 
-  // The successor, else 80X1, else the first size left.
-  std::string fallback;
-  for (const PpdStatement& s : ReadStatements(lines)) {
-    if (s.main != "PageSize" || s.option.empty()) continue;
-    if (!successor.empty() && s.option == successor) {
-      fallback = s.option;
+bool RemoveLabelPageSizesAndNames(std::string& ppd, const std::set<std::string>& keywords,
+                                  const std::string& successor) {
+  const std::vector<NamedSize> removed = NamedSizes(ppd, keywords);
+  return RemoveSizes(ppd, keywords, successor, [&](const std::string& value) {
+    return NamesAnyOf(value, removed) != nullptr;
+  });
+}
+
+bool PutLabelPageSize(std::string& ppd, const LabelPageSize& label) {
+  // Already there exactly when every line the label gets is there and
+  // nothing else names its keyword.
+  const std::vector<std::string> lines = SplitLines(ppd);
+  const LabelLines expected = LinesOf(ReadStatements(lines), label);
+  const size_t own = lines.size() - WithoutLabels(lines, {label.keyword}).size();
+  if (own == expected.entries.size() + expected.constraints.size() &&
+      HasLabelPageSize(ppd, label)) {
+    return false;
+  }
+  ppd = AddLabelPageSize(ppd, label);
+  return true;
+}
+
+std::vector<NamedSize> NamedSizes(const std::string& ppd, const std::set<std::string>& keywords) {
+  std::map<std::string, NamedSize> sizes;
+  for (const PpdStatement& s : ReadStatements(SplitLines(ppd))) {
+    if (!IsSizeKeyword(s.main) || keywords.count(s.option) == 0) continue;
+    NamedSize& size = sizes[s.option];
+    size.keyword = s.option;
+    if (s.main != "PaperDimension" || size.has_dimension) continue;
+    const std::vector<double> figures = QuotedFigures(s.value);
+    if (figures.size() == 2) {
+      size.has_dimension = true;
+      size.width_pt = figures[0];
+      size.length_pt = figures[1];
+    }
+  }
+  std::vector<NamedSize> found;
+  for (const auto& entry : sizes) found.push_back(entry.second);
+  return found;
+}
+
+const NamedSize* NamesAnyOf(const std::string& value, const std::vector<NamedSize>& sizes) {
+  for (const NamedSize& size : sizes) {
+    if (value == size.keyword) return &size;
+  }
+  for (const NamedSize& size : sizes) {
+    if (NamesSize(value, size)) return &size;
+  }
+  return nullptr;
+}
+
+bool IsPpdDefaultKeyword(const std::string& main) {
+  return main.compare(0, 7, "Default") == 0 && IsSizeKeyword(main.substr(7));
+}
+
+std::string PpdDefault(const std::string& ppd, const std::string& main) {
+  for (const PpdStatement& s : ReadStatements(SplitLines(ppd))) {
+    if (s.main == main) return s.value;
+  }
+  return "";
+}
+
+bool SetPpdDefault(std::string& ppd, const std::string& main, const std::string& value) {
+  std::vector<std::string> lines = SplitLines(ppd);
+  const std::vector<PpdStatement> statements = ReadStatements(lines);
+  for (const PpdStatement& s : statements) {
+    if (s.main != main) continue;
+    if (s.value == value && s.end == s.first + 1) return false;
+    // A value that ran on over several lines is replaced by the one line.
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(s.first + 1),
+                lines.begin() + static_cast<std::ptrdiff_t>(s.end));
+    SetDefaultValue(lines[s.first], value);
+    ppd = JoinLines(lines);
+    return true;
+  }
+  // None yet: before the first entry of its kind, else at the end.
+  const std::string eol = LineEnding(lines);
+  if (!lines.empty() && lines.back().back() != '\n') lines.back() += eol;
+  const std::string kind = IsPpdDefaultKeyword(main) ? main.substr(7) : "";
+  size_t at = InsertionLimit(statements, lines.size());
+  for (const PpdStatement& s : statements) {
+    if (s.main == kind && !s.option.empty()) {
+      at = std::min(at, s.first);
       break;
     }
-    if (fallback.empty() || s.option == "80X1") fallback = s.option;
   }
-  if (!fallback.empty()) {
-    for (const PpdStatement& s : ReadStatements(lines)) {
-      if (s.main.compare(0, 7, "Default") != 0 || !IsSizeKeyword(s.main.substr(7)) ||
-          keywords.count(s.value) == 0) {
-        continue;
-      }
-      std::string& line = lines[s.first];
-      const size_t cut = line.find(':') + 1;
-      const size_t eol = line.find_last_not_of("\r\n") + 1;
-      line = line.substr(0, cut) + " " + fallback + line.substr(eol);
-    }
-  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "*" + main + ": " + value + eol);
   ppd = JoinLines(lines);
   return true;
 }

@@ -9,6 +9,9 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "media_names.h"
 
 // A label's page size as the PPD gets it; the figures are points, written
 // exactly as the driver's paper-dimension and imaging-area lines round them.
@@ -55,5 +58,37 @@ std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::stri
 // the first size left. Returns whether the PPD changed.
 bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords,
                           const std::string& successor = "");
+
+// As RemoveLabelPageSizes, but a default also counts as naming a removed
+// size when it holds the size's IPP media name (media_names.h), worked out
+// from the removed *PaperDimension.
+bool RemoveLabelPageSizesAndNames(std::string& ppd, const std::set<std::string>& keywords,
+                                  const std::string& successor = "");
+
+// As AddLabelPageSize, but a PPD that holds exactly the lines the label
+// gets, and no other line of its keyword, is left as it is. Returns whether
+// the PPD changed.
+bool PutLabelPageSize(std::string& ppd, const LabelPageSize& label);
+
+// The page sizes of the keywords that the PPD has an entry for, each with
+// the dimensions of its *PaperDimension when that reads as two figures.
+std::vector<NamedSize> NamedSizes(const std::string& ppd, const std::set<std::string>& keywords);
+
+// The first size that value names by its keyword, else the first it names
+// by its media name; nullptr when it names none.
+const NamedSize* NamesAnyOf(const std::string& value, const std::vector<NamedSize>& sizes);
+
+// Whether main is the main keyword of a default page size line:
+// DefaultPageSize, DefaultPageRegion, DefaultImageableArea or
+// DefaultPaperDimension.
+bool IsPpdDefaultKeyword(const std::string& main);
+
+// The value of the PPD's first statement of main ("" when there is none).
+std::string PpdDefault(const std::string& ppd, const std::string& main);
+
+// Makes the PPD's default line of main ("DefaultPageSize", ...) read value,
+// adding the line before the first entry of its kind when there is none.
+// Returns whether the PPD changed.
+bool SetPpdDefault(std::string& ppd, const std::string& main, const std::string& value);
 
 #endif

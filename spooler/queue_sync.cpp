@@ -22,7 +22,8 @@ bool QueueShows(const std::string& ppd, const HandedLabel& label) {
   return ShowsLabelPageSize(ppd, PageSizeOf(label), kFigureSlack);
 }
 
-SyncChanges PlanSync(const std::string& ppd, const std::vector<HandedLabel>& labels) {
+SyncChanges PlanSync(const std::string& ppd, const std::vector<HandedLabel>& labels,
+                     const std::set<std::string>& kept) {
   SyncChanges changes;
   std::set<std::string> present = LabelKeywords(ppd);
   for (const HandedLabel& label : labels) {
@@ -31,6 +32,7 @@ SyncChanges PlanSync(const std::string& ppd, const std::vector<HandedLabel>& lab
     }
     present.erase(label.id);
   }
+  for (const std::string& id : kept) present.erase(id);
   changes.removed = present;
   return changes;
 }

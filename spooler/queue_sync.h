@@ -1,6 +1,7 @@
 // Bringing a queue's custom page sizes in step with the driver's labels:
 // each label there with the figures an addition gives it, and no other
-// entry of the identifier's shape. The PPD's own sizes are never touched.
+// entry of the identifier's shape but those another model's labels keep.
+// The PPD's own sizes are never touched.
 #ifndef QUEUE_SYNC_H
 #define QUEUE_SYNC_H
 
@@ -31,8 +32,11 @@ struct SyncChanges {
   bool empty() const { return added.empty() && corrected.empty() && removed.empty(); }
 };
 
-// The changes that make the PPD's custom page sizes exactly the labels.
-SyncChanges PlanSync(const std::string& ppd, const std::vector<HandedLabel>& labels);
+// The changes that make the PPD's custom page sizes exactly the labels,
+// leaving those of the kept keywords (labels of other models sharing the
+// queue) as they are.
+SyncChanges PlanSync(const std::string& ppd, const std::vector<HandedLabel>& labels,
+                     const std::set<std::string>& kept = {});
 
 // Makes the changes in ppd.
 void ApplySync(std::string& ppd, const SyncChanges& changes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,31 @@ TEST(HandedLabelsTest, ALineThatIsNoLabelIsRefused) {
        }) {
     std::vector<HandedLabel> read;
     EXPECT_FALSE(ReadHandedLabels(text, read)) << text;
+  }
+}
+
+// The input of a sync: label lines with the identifiers of other models'
+// labels among them, which only that reader takes.
+TEST(HandedLabelsTest, KeepLinesStandAmongTheLabelsOfASync) {
+  HandedLabel label{"NvL073E0641364F", {}, "keep"};
+  label.geometry.width_mm = 62;
+  label.geometry.length_mm = 100;
+  const std::string text = KeptLabelLine("NvL031E01413330") + HandedLabelLine(label) +
+                           KeptLabelLine("NvL031E01413331");
+  EXPECT_EQ(KeptLabelLine("NvL031E01413330"), "keep\tNvL031E01413330\n");
+  std::vector<HandedLabel> read;
+  std::set<std::string> kept;
+  ASSERT_TRUE(ReadHandedAndKeptLabels(text, read, kept));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].name, "keep");  // a label named "keep" is a label
+  EXPECT_EQ(kept, (std::set<std::string>{"NvL031E01413330", "NvL031E01413331"}));
+  EXPECT_FALSE(ReadHandedLabels(text, read));
+
+  for (const char* bad : {"keep\tNvL031E0141333\n", "keep\tNvL031E01413330", "keep NvL031E01413330\n",
+                          "keep\tNvL031E01413330\tx\n", "keep\t\n"}) {
+    std::vector<HandedLabel> labels;
+    std::set<std::string> ids;
+    EXPECT_FALSE(ReadHandedAndKeptLabels(bad, labels, ids)) << bad;
   }
 }
 

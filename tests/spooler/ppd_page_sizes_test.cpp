@@ -238,3 +238,123 @@ TEST(PpdPageSizesTest, StatementsOverSeveralLinesGoWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PpdPageSizesTest, PutLeavesAPpdThatHoldsExactlyTheLabel) {
+  const LabelPageSize label = Label("NvL0D1E01E4667B", "Box");
+  std::string ppd = kPpd;
+  ASSERT_TRUE(PutLabelPageSize(ppd, label));
+  EXPECT_EQ(ppd, AddLabelPageSize(kPpd, label));
+  // Not moved behind a label added later, which an addition would do.
+  ppd = WithLabel(WithLabel(kPpd, "NvL0D1E01E4667B", "Box"), "NvL0D1E01E4667C", "Other");
+  const std::string held = ppd;
+  EXPECT_FALSE(PutLabelPageSize(ppd, label));
+  EXPECT_EQ(ppd, held);
+
+  // Other figures, or a line of its keyword that the label does not get,
+  // are replaced.
+  LabelPageSize wider = label;
+  wider.width = "90.00";
+  EXPECT_TRUE(PutLabelPageSize(ppd, wider));
+  EXPECT_TRUE(HasLabelPageSize(ppd, wider));
+  ppd = held + "*UIConstraints: *NvMargin 3 *PageSize NvL0D1E01E4667B\n";
+  EXPECT_TRUE(PutLabelPageSize(ppd, label));
+  EXPECT_EQ(ppd, held);
+}
+
+// A default may name a removed label by its keyword or by the media name
+// the server derives from its *PaperDimension (85.04 points: 30.00 mm).
+TEST(PpdPageSizesTest, RemovalMovesDefaultsThatNameTheSizeByItsMediaName) {
+  const std::string id = "NvL043C064A1B2C";
+  const std::string with = WithLabel(kPpd, id, "Tag");
+  const struct {
+    std::string value;
+    bool moves;
+  } cases[] = {
+      {id, true},
+      {"custom_30x30mm_30x30mm", true},
+      {"om_square_30x30mm", true},
+      {"custom_30.01x30mm_30.01x30mm", true},  // within 0.01 mm
+      {"custom_29.98x30mm_29.98x30mm", false},
+      {"custom_30.02x30mm_30.02x30mm", false},
+      {"custom_30x31mm_30x31mm", false},
+      {"custom_1.18x1.18in_1.18x1.18in", false},  // 29.97 mm
+      {"58X1", false},
+      {"30x30mm", false},
+  };
+  for (const auto& c : cases) {
+    std::string ppd = with;
+    ppd.replace(ppd.find("*DefaultPageSize: 80X1"), 22, "*DefaultPageSize: " + c.value);
+    std::string expected = kPpd;
+    if (!c.moves) expected.replace(expected.find("*DefaultPageSize: 80X1"), 22, "*DefaultPageSize: " + c.value);
+    EXPECT_TRUE(RemoveLabelPageSizesAndNames(ppd, {id}));
+    EXPECT_EQ(ppd, expected) << c.value;
+  }
+  // The removal of old keeps to keywords.
+  std::string ppd = with;
+  ppd.replace(ppd.find("*DefaultPageSize: 80X1"), 22, "*DefaultPageSize: custom_30x30mm_30x30mm");
+  EXPECT_TRUE(RemoveLabelPageSizes(ppd, {id}));
+  EXPECT_NE(ppd.find("*DefaultPageSize: custom_30x30mm_30x30mm\n"), std::string::npos);
+}
+
+TEST(PpdPageSizesTest, MediaNamesStateTheirDimensions) {
+  const struct {
+    const char* name;
+    bool reads;
+    double width, length;
+  } cases[] = {
+      {"custom_50x30mm_50x30mm", true, 50, 30},
+      {"custom_62.5x30.25mm_62.5x30.25mm", true, 62.5, 30.25},
+      {"om_small-photo_100x150mm", true, 100, 150},
+      {"na_index-4x6_4x6in", true, 101.6, 152.4},
+      {"custom_my_name_2x1in", true, 50.8, 25.4},  // the name part may hold "_"
+      {"custom_50x30mm", false, 0, 0},              // no name part
+      {"_x_50x30mm", false, 0, 0},
+      {"Custom_x_50x30mm", false, 0, 0},
+      {"custom_x_50x30cm", false, 0, 0},
+      {"custom_x_50x-30mm", false, 0, 0},
+      {"custom_x_+50x30mm", false, 0, 0},
+      {"custom_x_50x30", false, 0, 0},
+      {"custom_x_x30mm", false, 0, 0},
+      {"custom_x_50x30x1mm", false, 0, 0},
+      {"custom_x_1e2x30mm", false, 0, 0},
+      {"NvL043C064A1B2C", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    double width = 0, length = 0;
+    EXPECT_EQ(MediaNameDimensions(c.name, width, length), c.reads) << c.name;
+    EXPECT_DOUBLE_EQ(width, c.width) << c.name;
+    EXPECT_DOUBLE_EQ(length, c.length) << c.name;
+  }
+}
+
+TEST(PpdPageSizesTest, ADefaultIsSetInPlaceOrAddedBeforeItsEntries) {
+  struct Case {
+    std::string ppd, main, value, expected;
+    bool changes;
+  } cases[] = {
+      {kPpd, "DefaultPageRegion", "58X1",
+       [] {
+         std::string e = kPpd;
+         e.replace(e.find("*DefaultPageRegion: 80X1"), 24, "*DefaultPageRegion: 58X1");
+         return e;
+       }(),
+       true},
+      {kPpd, "DefaultPageRegion", "80X1", kPpd, false},
+      {"*PPD-Adobe: \"4.3\"\r\n*DefaultPaperDimension:80X1\r\n", "DefaultPaperDimension", "X",
+       "*PPD-Adobe: \"4.3\"\r\n*DefaultPaperDimension: X\r\n", true},
+      {"*PPD-Adobe: \"4.3\"\r\n*PaperDimension A/A: \"1 2\"\r\n", "DefaultPaperDimension", "A",
+       "*PPD-Adobe: \"4.3\"\r\n*DefaultPaperDimension: A\r\n*PaperDimension A/A: \"1 2\"\r\n",
+       true},
+      {"*PPD-Adobe: \"4.3\"", "DefaultPageSize", "A",
+       "*PPD-Adobe: \"4.3\"\n*DefaultPageSize: A\n", true},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(SetPpdDefault(c.ppd, c.main, c.value), c.changes) << c.expected;
+    EXPECT_EQ(c.ppd, c.expected);
+    EXPECT_EQ(PpdDefault(c.ppd, c.main), c.value);
+  }
+}
+
+}  // namespace
