@@ -310,29 +310,25 @@ TEST_F(RewriteFileTest, WhenNoCopyCanBeMadeTheFileIsUnchanged) {
   // A name so long that no longer name beside it is allowed.
   const std::string name(250, 'f');
   tree.Write(name, "contents\n", 0640);
-  bool called = false;
-  RewriteRule rule{[&called](const char*, int, bool) {
-                     called = true;
-                     return LineEdit{};
-                   },
-                   ""};
+  RewriteRule rule = CopyAll();
+  rule.append = "more\n";
   EXPECT_EQ(RewriteFile(tree.Path(name), rule).status.system_error(), ENAMETOOLONG);
-  EXPECT_FALSE(called);
   EXPECT_EQ(tree.Read(name), "contents\n");
   EXPECT_EQ(tree.Mode(name), 0640u);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{name});
 }
 
-TEST_F(RewriteFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
+// A data file is read only where it is a regular file: a link at its name
+// is refused, neither followed nor replaced.
+TEST_F(RewriteFileTest, ALinkAtTheNameIsRefused) {
   tree.Write("target", "line\n");
   ASSERT_EQ(symlink(tree.Path("target").c_str(), tree.Path("data").c_str()), 0);
   RewriteRule rule = CopyAll();
   rule.append = "more\n";
-  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 0);
+  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).status.system_error(), ELOOP);
   struct stat info {};
   ASSERT_EQ(lstat(tree.Path("data").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(tree.Read("data"), "line\nmore\n");
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(tree.Read("target"), "line\n");
 }
 
