@@ -30,6 +30,7 @@
   X(ippDelete)               \
   X(ippErrorString)          \
   X(ippFindAttribute)        \
+  X(ippFindNextAttribute)    \
   X(ippGetInteger)           \
   X(ippGetString)            \
   X(ippNewRequest)           \

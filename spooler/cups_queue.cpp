@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "cups_api.h"
 #include "numbers.h"
@@ -151,11 +152,16 @@ Status CupsQueue::Open() {
   }
   uri_ = uri;
 
+  static const char* const kAttributes[] = {"printer-name", "printer-uuid"};
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                      "printer-name");
-  cups_->ippDelete(cups_->cupsDoRequest(http_, request, "/"));
+  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                       nullptr, kAttributes);
+  ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
+  ipp_attribute_t* uuid = cups_->ippFindAttribute(answer, "printer-uuid", IPP_TAG_URI);
+  const char* uuid_text = uuid != nullptr ? cups_->ippGetString(uuid, 0, nullptr) : nullptr;
+  if (uuid_text != nullptr) uuid_ = uuid_text;
+  cups_->ippDelete(answer);
   const ipp_status_t status = cups_->cupsLastError();
   if (timed_out_) return Failed("");
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
@@ -166,6 +172,10 @@ Status CupsQueue::Open() {
     return Failed("the CUPS server " + server_ + " did not answer: " + LastError(*cups_));
   }
   return Status::Ok();
+}
+
+std::string CupsQueue::lock_key() const {
+  return !uuid_.empty() ? uuid_ : server_ + '\n' + name_;
 }
 
 Status CupsQueue::FetchPpd(std::string& ppd) {
@@ -251,6 +261,53 @@ Status CupsQueue::MoveDefaultsNaming(const std::set<std::string>& keywords,
   if (change == nullptr) return Status::Ok();
   cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
   return ChangeOutcome("cannot change the queue's default size: ");
+}
+
+Status CupsQueue::ReadOwnDefaults(std::map<std::string, std::string>& defaults) {
+  static const char* const kDefaults[] = {"media-default", "PageSize-default"};
+  defaults.clear();
+  ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                      uri_.c_str());
+  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                       nullptr, kDefaults);
+  ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
+  if (timed_out_ || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    cups_->ippDelete(answer);
+    return Failed("cannot read the queue's default options: " + LastError(*cups_));
+  }
+  // The media-default the server takes from the PPD comes last, after the
+  // queue's own; no other option has a PPD counterpart in the answer.
+  std::vector<std::string> media;
+  for (ipp_attribute_t* a = cups_->ippFindAttribute(answer, kDefaults[0], IPP_TAG_ZERO);
+       a != nullptr; a = cups_->ippFindNextAttribute(answer, kDefaults[0], IPP_TAG_ZERO)) {
+    const char* value = cups_->ippGetString(a, 0, nullptr);
+    media.push_back(value != nullptr ? value : "");
+  }
+  if (media.size() >= 2 && !media.front().empty()) defaults[kDefaults[0]] = media.front();
+  ipp_attribute_t* page_size = cups_->ippFindAttribute(answer, kDefaults[1], IPP_TAG_ZERO);
+  const char* value = page_size != nullptr ? cups_->ippGetString(page_size, 0, nullptr) : nullptr;
+  if (value != nullptr && *value != '\0') defaults[kDefaults[1]] = value;
+  cups_->ippDelete(answer);
+  return Status::Ok();
+}
+
+Status CupsQueue::SetOwnDefaults(
+    const std::map<std::string, std::optional<std::string>>& changes) {
+  if (changes.empty()) return Status::Ok();
+  ipp_t* change = NewChangeRequest();
+  for (const auto& [attribute, value] : changes) {
+    if (!value) {
+      cups_->ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, attribute.c_str());
+    } else {
+      // As lpadmin sends them: media as a keyword, other options as names.
+      const ipp_tag_t tag = attribute == "media-default" ? IPP_TAG_KEYWORD : IPP_TAG_NAME;
+      cups_->ippAddString(change, IPP_TAG_PRINTER, tag, attribute.c_str(), nullptr,
+                          value->c_str());
+    }
+  }
+  cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
+  return ChangeOutcome("cannot change the queue's default options: ");
 }
 
 ipp_t* CupsQueue::NewChangeRequest() const {

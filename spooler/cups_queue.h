@@ -5,6 +5,8 @@
 #ifndef CUPS_QUEUE_H
 #define CUPS_QUEUE_H
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -50,9 +52,22 @@ class CupsQueue {
   Status MoveDefaultsNaming(const std::set<std::string>& keywords,
                              const std::string& successor = "");
 
+  // The queue's own media-default and PageSize-default, by attribute; an
+  // option the queue does not set is absent. For a queue with a PPD: the
+  // server lists the queue's own media-default first and the one it takes
+  // from the PPD's default size last, so one alone is the PPD's.
+  Status ReadOwnDefaults(std::map<std::string, std::string>& defaults);
+  // Sets each option to its value, or drops it for nullopt, in one
+  // CUPS-Add-Modify-Printer request (none for no changes).
+  Status SetOwnDefaults(const std::map<std::string, std::optional<std::string>>& changes);
+
   const std::string& name() const { return name_; }
   // The server as the user would name it: a socket path, or host:port.
   const std::string& server() const { return server_; }
+  // What the queue's lock is named by: its printer-uuid, which is the same
+  // however the server is reached (localhost:631, 127.0.0.1:631, [::1]:631
+  // or the local socket); without one, server and queue name.
+  std::string lock_key() const;
 
  private:
   Status Failed(const std::string& reason) const;
@@ -67,6 +82,7 @@ class CupsQueue {
   std::string name_;
   std::string server_;
   std::string uri_;
+  std::string uuid_;
   const CupsApi* cups_ = nullptr;
   http_t* http_ = nullptr;
   bool timed_out_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@
 #include "ppd_page_sizes.h"
 #include "queue_change.h"
 #include "queue_lock.h"
+#include "queue_request.h"
 #include "queue_sync.h"
+#include "request_change.h"
 #include "server_configured.h"
 #include "handed_labels.h"
+#include "state_answer.h"
 #include "status.h"
 #include "sibling_environment.h"
 #include "spooler_request.h"
@@ -88,7 +92,8 @@ Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
   return queue.MoveDefaultsNaming(keywords, successor);
 }
 
-Status Add(CupsQueue& queue, const SpoolerRequest& request) {
+// The page size the addition's argument list (and the exact geometry) give.
+LabelPageSize RequestedPageSize(const SpoolerRequest& request) {
   const LabelGeometry geometry = PageGeometry(request);
   const auto dimension = PaperDimensionFigures(geometry);
   LabelPageSize size;
@@ -98,6 +103,11 @@ Status Add(CupsQueue& queue, const SpoolerRequest& request) {
   size.length = dimension[1];
   size.area = ImageableAreaFigures(geometry);
   size.length_mm = static_cast<int>(request.geometry.length_mm);
+  return size;
+}
+
+Status Add(CupsQueue& queue, const SpoolerRequest& request) {
+  const LabelPageSize size = RequestedPageSize(request);
   PpdChange change;
   change.apply = [&](std::string& ppd) {
     ppd = AddLabelPageSize(ppd, size);
@@ -107,20 +117,37 @@ Status Add(CupsQueue& queue, const SpoolerRequest& request) {
   return ChangeQueuePpd(queue, change);
 }
 
-// The driver's labels on standard input, for -list and -sync.
-bool ReadInputLabels(std::vector<HandedLabel>& labels) {
-  std::string text;
+// Whether the paper size tool hands over the whole request on standard
+// input.
+bool ByRequest() {
+  const char* value = std::getenv(kLabelRequestVariable);
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// Standard input to its end; false with the system's reason in error.
+bool ReadStandardInput(std::string& text, int& error) {
   char block[65536];
   for (;;) {
     const ssize_t got = read(STDIN_FILENO, block, sizeof block);
-    if (got == 0) break;
+    if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR) continue;
+      error = errno;
       return false;
     }
     text.append(block, static_cast<size_t>(got));
   }
-  return ReadHandedLabels(text, labels);
+}
+
+// Writes the text to standard output, flushed: the paper size tool reads
+// it, and a short answer must not pass for a whole one. Returns 0, or the
+// system's reason for the failure.
+int Print(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+      std::fflush(stdout) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+  return 0;
 }
 
 // One line per label: whether the queue shows it as the driver has it.
@@ -138,16 +165,17 @@ Status List(CupsQueue& queue, const std::vector<HandedLabel>& labels) {
 
 // Makes the queue's custom page sizes exactly the labels, in one change of
 // its PPD, and says what changed, a line each.
-Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels) {
+Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels,
+            const std::set<std::string>& kept) {
   SyncChanges changes;
   PpdChange change;
   change.apply = [&](std::string& ppd) {
-    changes = PlanSync(ppd, labels);
+    changes = PlanSync(ppd, labels, kept);
     if (changes.empty()) return false;
     ApplySync(ppd, changes);
     return true;
   };
-  change.holds = [&](const std::string& ppd) { return PlanSync(ppd, labels).empty(); };
+  change.holds = [&](const std::string& ppd) { return PlanSync(ppd, labels, kept).empty(); };
   Status status = ChangeQueuePpd(queue, change);
   if (!status.ok()) return status;
   const char* name = queue.name().c_str();
@@ -166,6 +194,29 @@ Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels) {
   return queue.MoveDefaultsNaming(changes.removed);
 }
 
+// What the queue holds of the asked labels, as state_answer.h words it.
+Status State(CupsQueue& queue, const StateQuestion& question, std::string& answer) {
+  std::string ppd;
+  Status status = queue.FetchPpd(ppd);
+  if (status.code() == kNoPpd && !question.need_ppd) {
+    answer = StateAnswerWithout("noppd", question.labels);
+    return Status::Ok();
+  }
+  if (!status.ok()) return status;
+  ServerDefaults own;
+  status = queue.ReadOwnDefaults(own);
+  if (status.ok()) answer = StateAnswer(ppd, own, question.labels);
+  return status;
+}
+
+// The answer on standard output, or the failure to write it.
+int Answer(const SpoolerRequest& request, const std::string& answer) {
+  errno = 0;
+  const int error = Print(answer);
+  if (error == 0) return 0;
+  return Fail(request, std::string("cannot write to standard output: ") + std::strerror(error));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,16 +225,42 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "nvsizetoolcups: expected -P printer -d label -show 1, or -P printer -n label -w "
                  "width -h length -l left -t top -r right -b bottom -g gap -S type -m mark -o "
-                 "offset -specid id -show 1, or -P printer -list|-sync with labels on standard "
-                 "input\n");
+                 "offset -specid id -show 1, or -P printer -list|-sync|-state with labels on "
+                 "standard input\n");
     return 2;
   }
+  const SpoolerRequest::Mode mode = request.mode;
+  const bool listing = mode == SpoolerRequest::kList;
+  const bool changing = mode == SpoolerRequest::kRemove || mode == SpoolerRequest::kAdd;
+  const bool by_request = changing && ByRequest();
   std::vector<HandedLabel> labels;
-  const bool listing = request.mode == SpoolerRequest::kList;
-  if ((listing || request.mode == SpoolerRequest::kSync) && !ReadInputLabels(labels)) {
-    return Fail(request, "the labels on standard input do not read");
+  std::set<std::string> kept;
+  StateQuestion question;
+  QueueRequest queue_request;
+  if (!changing || by_request) {
+    std::string input;
+    int error = 0;
+    if (!ReadStandardInput(input, error)) {
+      return Fail(request, std::string("cannot read standard input: ") + std::strerror(error));
+    }
+    if (by_request && !ReadQueueRequest(input, queue_request)) {
+      Fail(request, "the request on standard input does not read");
+      return 2;
+    }
+    if (mode == SpoolerRequest::kState && !ReadStateQuestion(input, question)) {
+      Fail(request, "the labels on standard input do not read");
+      return 2;
+    }
+    if ((listing && !ReadHandedLabels(input, labels)) ||
+        (mode == SpoolerRequest::kSync && !ReadHandedAndKeptLabels(input, labels, kept))) {
+      return Fail(request, "the labels on standard input do not read");
+    }
   }
-  if (request.mode == SpoolerRequest::kRemove && NothingToRemove()) return 0;
+  if (mode == SpoolerRequest::kRemove &&
+      (by_request ? queue_request.removed.empty() && queue_request.defaults.empty()
+                  : NothingToRemove())) {
+    return 0;
+  }
   // No print server at all: no queue to keep in step. A server that is
   // configured but cannot be reached stays a failure.
   std::string unloaded;
@@ -197,28 +274,45 @@ int main(int argc, char** argv) {
     if (listing) {
       for (size_t i = 0; i < labels.size(); ++i) std::puts("-");
     }
+    if (mode == SpoolerRequest::kState) return Answer(request, StateAnswerWithout("none", {}));
     return 0;
   }
   CupsQueue queue(request.queue);
   Status status = queue.Open();
   // A removal runs before every addition: a queue that CUPS does not know
   // holds no label to remove.
-  if (status.code() == kUnknownQueue && request.mode == SpoolerRequest::kRemove) return 0;
+  if (status.code() == kUnknownQueue && mode == SpoolerRequest::kRemove) return 0;
+  if (status.code() == kUnknownQueue && mode == SpoolerRequest::kState && !question.need_ppd) {
+    return Answer(request, StateAnswerWithout("unknown", question.labels));
+  }
   if (!status.ok()) return Fail(request, status.text());
   if (listing) {
     status = List(queue, labels);
     return status.ok() ? 0 : Fail(request, status.text());
   }
+  if (mode == SpoolerRequest::kState) {
+    std::string answer;
+    status = State(queue, question, answer);
+    return status.ok() ? Answer(request, answer) : Fail(request, status.text());
+  }
 
   // From the first fetch to the last hand-back, no other run of the kit
-  // changes this queue.
+  // changes this queue, however it names the server.
   QueueLock lock;
-  status = lock.Acquire(queue.server(), queue.name());
+  status = lock.Acquire(queue.lock_key());
   if (!status.ok()) return Fail(request, status.text());
-  switch (request.mode) {
+  if (by_request) {
+    const bool adding = mode == SpoolerRequest::kAdd;
+    const LabelPageSize added = adding ? RequestedPageSize(request) : LabelPageSize{};
+    status = ChangeQueueByRequest(queue, queue_request, adding ? &added : nullptr);
+    // A queue without a PPD has no page size to remove.
+    if (!adding && status.code() == kNoPpd) status = Status::Ok();
+    return status.ok() ? 0 : Fail(request, status.text());
+  }
+  switch (mode) {
     case SpoolerRequest::kAdd: status = Add(queue, request); break;
     case SpoolerRequest::kRemove: status = Remove(queue, request); break;
-    default: status = Sync(queue, labels); break;
+    default: status = Sync(queue, labels, kept); break;
   }
   return status.ok() ? 0 : Fail(request, status.text());
 }

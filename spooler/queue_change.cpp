@@ -30,7 +30,10 @@ Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
     if (!status.ok()) return status;
     status = queue.FetchPpd(current);
     if (!status.ok()) return status;
-    if (change.holds(current)) return Status::Ok();
+    if (change.holds(current)) {
+      if (change.handed_back) change.handed_back(base, current);
+      return Status::Ok();
+    }
     base = current;
   }
   return Status::Failed(kQueueFailed, "another program kept changing the queue's PPD; gave up after " +

@@ -15,6 +15,10 @@ struct PpdChange {
   std::function<bool(std::string& ppd)> apply;
   // Whether ppd has the change in it.
   std::function<bool(const std::string& ppd)> holds;
+  // When set, called once the change holds after a hand-back, with the PPD
+  // the hand-back replaced and the PPD as fetched after it: what a later
+  // step that fails needs to put the queue back.
+  std::function<void(const std::string& replaced, const std::string& now)> handed_back;
 };
 
 // How many times a change is made before the tool gives up on a PPD that

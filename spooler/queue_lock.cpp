@@ -58,15 +58,15 @@ QueueLock::~QueueLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-std::string QueueLock::PathFor(const std::string& server, const std::string& queue) {
-  uint64_t hash = Hash(server + '\n' + queue);
+std::string QueueLock::PathFor(const std::string& key) {
+  uint64_t hash = Hash(key);
   std::string hex(16, '0');
   for (size_t i = hex.size(); i-- > 0; hash >>= 4) hex[i] = HexDigit(static_cast<unsigned>(hash));
   return LockDirectory() + "/nvsizetoolcups-" + hex + ".lock";
 }
 
-Status QueueLock::Acquire(const std::string& server, const std::string& queue) {
-  const std::string path = PathFor(server, queue);
+Status QueueLock::Acquire(const std::string& key) {
+  const std::string path = PathFor(key);
   int error = 0;
   fd_ = OpenLockFile(path, error);
   if (fd_ < 0) {

@@ -16,15 +16,15 @@ class QueueLock {
   QueueLock(const QueueLock&) = delete;
   QueueLock& operator=(const QueueLock&) = delete;
 
-  // Waits for the exclusive lock of the queue on the server, held until
-  // this object goes. Fails (kQueueFailed) with why when the lock file
-  // cannot be opened or locked.
-  Status Acquire(const std::string& server, const std::string& queue);
+  // Waits for the exclusive lock of the queue with this key
+  // (CupsQueue::lock_key), held until this object goes. Fails
+  // (kQueueFailed) with why when the lock file cannot be opened or locked.
+  Status Acquire(const std::string& key);
 
   // The lock file of a queue: in the first of /run/lock and /var/lock that
-  // exists, named by a hash of server and queue (a queue name may hold
-  // bytes a file name must not).
-  static std::string PathFor(const std::string& server, const std::string& queue);
+  // exists, named by a hash of its key (a queue name may hold bytes a file
+  // name must not).
+  static std::string PathFor(const std::string& key);
 
  private:
   int fd_ = -1;

@@ -51,12 +51,19 @@ bool Matches(int argc, char** argv, const Slot (&slots)[N]) {
 
 bool ReadSpoolerRequest(int argc, char** argv, SpoolerRequest& request) {
   if (argc <= 0) return false;
-  if (argc == 4 && std::strcmp(argv[1], "-P") == 0 && *argv[2] != '\0' &&
-      (std::strcmp(argv[3], "-list") == 0 || std::strcmp(argv[3], "-sync") == 0)) {
-    request.mode = std::strcmp(argv[3], "-list") == 0 ? SpoolerRequest::kList
-                                                      : SpoolerRequest::kSync;
-    request.queue = argv[2];
-    return true;
+  if (argc == 4 && std::strcmp(argv[1], "-P") == 0 && *argv[2] != '\0') {
+    const std::pair<const char*, SpoolerRequest::Mode> words[] = {
+        {"-list", SpoolerRequest::kList},
+        {"-sync", SpoolerRequest::kSync},
+        {"-state", SpoolerRequest::kState},
+    };
+    for (const auto& [word, mode] : words) {
+      if (std::strcmp(argv[3], word) != 0) continue;
+      request.mode = mode;
+      request.queue = argv[2];
+      return true;
+    }
+    return false;
   }
   if (Matches(argc, argv, kRemoval)) {
     request.mode = SpoolerRequest::kRemove;

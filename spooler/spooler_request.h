@@ -2,9 +2,12 @@
 // the removal list "-P queue -d name -show 1", the 28-argument addition
 // list "-P queue -n name -w width -h length -l left -t top -r right
 // -b bottom -g gap -S type -m mark -o offset -specid id -show 1", or, with
-// the driver's labels on standard input (driver_label_lines.h), "-P queue
-// -list" (is each in the queue?) or "-P queue -sync" (make the queue's
-// custom page sizes exactly these).
+// the driver's labels on standard input (handed_labels.h), "-P queue
+// -list" (is each in the queue?), "-P queue -sync" (make the queue's
+// custom page sizes exactly these) or "-P queue -state" (what the queue
+// holds of them, state_answer.h). With NV_LABEL_REQUEST=1 the removal and
+// the addition read the whole request from standard input
+// (queue_request.h).
 #ifndef SPOOLER_REQUEST_H
 #define SPOOLER_REQUEST_H
 
@@ -13,7 +16,7 @@
 #include "label_geometry.h"
 
 struct SpoolerRequest {
-  enum Mode { kRemove, kAdd, kList, kSync };
+  enum Mode { kRemove, kAdd, kList, kSync, kState };
   Mode mode = kRemove;
   bool adding = false;
   std::string queue;

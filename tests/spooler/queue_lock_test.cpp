@@ -1,6 +1,7 @@
 // The lock that makes the runs on one queue take turns.
 #include "queue_lock.h"
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "private_cupsd.h"
 #include "temp_tree.h"
 
 namespace {
@@ -18,23 +20,45 @@ namespace {
 // A queue name of this test's own, so that its lock file is too.
 std::string QueueOfThisTest() { return "queue-lock-test-" + std::to_string(getpid()); }
 
-TEST(QueueLockTest, OneFilePerServerAndQueueInTheLockDirectory) {
-  const std::string path = QueueLock::PathFor("localhost:631", "labels");
-  EXPECT_EQ(path, QueueLock::PathFor("localhost:631", "labels"));
-  EXPECT_NE(path, QueueLock::PathFor("localhost:632", "labels"));
-  EXPECT_NE(path, QueueLock::PathFor("localhost:631", "labels2"));
-  // The queue name's bytes never reach the file name.
-  const std::string odd = QueueLock::PathFor("s", "../../etc/x");
+TEST(QueueLockTest, OneFilePerKeyInTheLockDirectory) {
+  const std::string path = QueueLock::PathFor("localhost:631\nlabels");
+  EXPECT_EQ(path, QueueLock::PathFor("localhost:631\nlabels"));
+  EXPECT_NE(path, QueueLock::PathFor("localhost:632\nlabels"));
+  EXPECT_NE(path, QueueLock::PathFor("localhost:631\nlabels2"));
+  // The key's bytes never reach the file name.
+  const std::string odd = QueueLock::PathFor("s\n../../etc/x");
   EXPECT_EQ(odd.find(".."), std::string::npos);
   EXPECT_EQ(odd.rfind("/nvsizetoolcups-", odd.rfind('/')), odd.rfind('/'));
 }
 
+// One queue is one lock however its server is named, and two queues of
+// one server are two.
+TEST(QueueLockTest, TheQueuesLockIsTheSameForEverySpellingOfItsServer) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+  PrivateCupsd cupsd(LABELS_PPD_PATH);
+  ASSERT_TRUE(cupsd.Started()) << cupsd.Error();
+  ASSERT_TRUE(cupsd.AddSlowQueue("other", LABELS_PPD_PATH)) << cupsd.Error();
+  const std::string port = cupsd.Server().substr(cupsd.Server().rfind(':') + 1);
+  auto key_of = [](const std::string& server, const std::string& name) {
+    cupsSetServer(server.c_str());
+    CupsQueue queue(name);
+    const Status opened = queue.Open();
+    EXPECT_TRUE(opened.ok()) << server << ": " << opened.text();
+    EXPECT_EQ(queue.lock_key().rfind("urn:uuid:", 0), 0u) << queue.lock_key();
+    return queue.lock_key();
+  };
+  const std::string key = key_of("localhost:" + port, "labels");
+  EXPECT_EQ(QueueLock::PathFor(key_of("127.0.0.1:" + port, "labels")), QueueLock::PathFor(key));
+  EXPECT_NE(QueueLock::PathFor(key_of("127.0.0.1:" + port, "other")), QueueLock::PathFor(key));
+  cupsSetServer(nullptr);
+}
+
 TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
   const std::string queue = QueueOfThisTest();
-  const std::string path = QueueLock::PathFor("test-server", queue);
+  const std::string path = QueueLock::PathFor("test-server\n" + queue);
   {
     QueueLock lock;
-    const Status locked = lock.Acquire("test-server", queue);
+    const Status locked = lock.Acquire("test-server\n" + queue);
     ASSERT_TRUE(locked.ok()) << locked.text();
     const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
@@ -53,17 +77,17 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
 TEST(QueueLockTest, NoLinkOrOtherFileIsTakenForTheLock) {
   TempTree tree;
   const std::string queue = QueueOfThisTest() + "-link";
-  const std::string path = QueueLock::PathFor("test-server", queue);
+  const std::string path = QueueLock::PathFor("test-server\n" + queue);
   unlink(path.c_str());
   ASSERT_EQ(symlink(tree.Path("target").c_str(), path.c_str()), 0);
   QueueLock linked;
-  EXPECT_EQ(linked.Acquire("test-server", queue).text(), "cannot open the queue's lock file " + path + ": " + std::strerror(ELOOP));
+  EXPECT_EQ(linked.Acquire("test-server\n" + queue).text(), "cannot open the queue's lock file " + path + ": " + std::strerror(ELOOP));
   EXPECT_FALSE(tree.Exists("target"));
   unlink(path.c_str());
 
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   QueueLock fifo;
-  EXPECT_EQ(fifo.Acquire("test-server", queue).text(), "cannot open the queue's lock file " + path + ": " + std::strerror(EINVAL));
+  EXPECT_EQ(fifo.Acquire("test-server\n" + queue).text(), "cannot open the queue's lock file " + path + ": " + std::strerror(EINVAL));
   unlink(path.c_str());
 }
 

@@ -1,0 +1,75 @@
+#include "state_answer.h"
+
+#include <cstdlib>
+#include <iterator>
+
+#include "queue_sync.h"
+
+namespace {
+
+const char kNeedPpdLine[] = "need\tppd\n";
+
+// Each label as defaults may name it: by its keyword, with the dimensions
+// the PPD gives it and those an addition would give it (the same, unless
+// the queue shows it otherwise).
+std::vector<NamedSize> SizesOf(const std::string& ppd, const std::vector<HandedLabel>& labels) {
+  std::set<std::string> keywords;
+  for (const HandedLabel& label : labels) keywords.insert(label.id);
+  const std::vector<NamedSize> shown = NamedSizes(ppd, keywords);
+  std::vector<NamedSize> sizes;
+  for (const HandedLabel& label : labels) {
+    for (const NamedSize& size : shown) {
+      if (size.keyword == label.id) sizes.push_back(size);
+    }
+    const LabelPageSize page = PageSizeOf(label);
+    NamedSize own{label.id, true, std::strtod(page.width.c_str(), nullptr),
+                  std::strtod(page.length.c_str(), nullptr)};
+    sizes.push_back(own);
+  }
+  return sizes;
+}
+
+}  // namespace
+
+bool ReadStateQuestion(const std::string& text, StateQuestion& question) {
+  const size_t skip = text.compare(0, sizeof kNeedPpdLine - 1, kNeedPpdLine) == 0
+                          ? sizeof kNeedPpdLine - 1
+                          : 0;
+  question.need_ppd = skip != 0;
+  return ReadHandedLabels(text.substr(skip), question.labels);
+}
+
+std::string StateAnswer(const std::string& ppd, const ServerDefaults& own,
+                        const std::vector<HandedLabel>& labels) {
+  std::string answer = "queue\tok\n";
+  const std::set<std::string> present = LabelKeywords(ppd);
+  for (const HandedLabel& label : labels) {
+    const char* state = QueueShows(ppd, label)          ? "yes"
+                        : present.count(label.id) != 0 ? "no"
+                                                        : "absent";
+    answer += "label\t" + label.id + "\t" + state + "\n";
+  }
+  std::vector<std::pair<std::string, std::string>> defaults;
+  for (const char* attribute : kServerDefaults) {
+    const auto found = own.find(attribute);
+    if (found != own.end()) defaults.emplace_back(attribute, found->second);
+  }
+  for (const char* main : kPpdDefaults) {
+    const std::string value = PpdDefault(ppd, main);
+    if (!value.empty()) defaults.emplace_back(main, value);
+  }
+  const std::vector<NamedSize> sizes = SizesOf(ppd, labels);
+  for (const auto& [attribute, value] : defaults) {
+    const NamedSize* named = NamesAnyOf(value, sizes);
+    if (named != nullptr) answer += "default\t" + attribute + "\t" + value + "\t" + named->keyword + "\n";
+  }
+  return answer;
+}
+
+std::string StateAnswerWithout(const std::string& queue_state,
+                               const std::vector<HandedLabel>& labels) {
+  std::string answer = "queue\t" + queue_state + "\n";
+  if (queue_state == "none") return answer;
+  for (const HandedLabel& label : labels) answer += "label\t" + label.id + "\tabsent\n";
+  return answer;
+}
