@@ -16,6 +16,7 @@
 #include "ppd_page_sizes.h"
 #include "private_cupsd.h"
 #include "run_program.h"
+#include "settled_changes.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ class RequestChangeTest : public ::testing::Test {
     return ChangeQueueByRequest(*queue, request, added, set_options);
   }
 
-  // The queue changes the server has logged. The server logs a request
-  // once it has answered it, before it takes the next one: a request of
-  // ours first makes sure every earlier one is counted.
-  int QueueChanges() const {
-    ListedDefaults();
-    return cupsd->QueueChangeRequests();
-  }
+  int QueueChanges() const { return SettledQueueChanges(*cupsd); }
 
   void SetOptions(const std::vector<std::string>& options) const {
     std::vector<std::string> argv = {"lpadmin", "-p", "labels"};
