@@ -499,75 +499,108 @@ TEST_F(SizeSpoolerTest, SpoolerFailuresLeaveTheDriverFilesAlone) {
   }
 }
 
-// A label change is whole or nothing. At each point where an addition or a
-// replacement can fail, the run ends with 255 and leaves the driver's files
-// byte for byte as they were, the media record the old one (or none) and
-// the queue's PPD as it was: the queue's change is taken back when a later
-// step fails.
+// A label change is whole or nothing. Whatever fails, an addition, a
+// replacement or a deletion ends with 255 and leaves the driver's files byte
+// for byte as they were, the queue's PPD byte for byte as it was and its
+// default options as they were: a data file that is missing, a directory or
+// a FIFO is found before anything changes; a spooler side that fails on the
+// change, or a server stopped between the question and the change, changes
+// nothing in the queue and the files come back.
 TEST_F(SizeSpoolerTest, AFailedChangeLeavesDriverAndQueueAsTheyWere) {
-  const std::string sibling = tree.Path(SiblingFile());
+  const std::string real = NVSIZETOOLCUPS_PATH;
+  enum class Broken { kNothing, kMissing, kDirectory, kFifo };
   struct Point {
     const char* what;
-    std::string broken;       // a directory stands in this file's place
-    std::string sibling;      // a script in the sibling's place, else the real one
+    std::string file;  // the data file broken, if any
+    Broken broken = Broken::kNothing;
+    std::string sibling;  // a script in the sibling's place, else the real one
     bool stops_server = false;
   };
-  const std::string real = NVSIZETOOLCUPS_PATH;
-  const Point points[] = {
-      {"function file", FuncFile(), ""},
-      {"paper information file", PaperInfFile(), ""},
-      {"imaging-area file", ImagingFile(), ""},
-      {"paper-dimension file", DimensionFile(), ""},
-      {"media record", TapeFile("Box A"), ""},
-      {"sibling fails on the addition", "",
-       "[ \"$3\" = -n ] && exit 1\nexec '" + real + "' \"$@\""},
-      {"server down between removal and addition", "",
-       "[ \"$3\" = -d ] && [ -z \"$NV_LABEL_SUCCESSOR\" ] && " + cupsd->StopCommand() +
-           " >/dev/null\nexec '" + real + "' \"$@\"",
+  const std::vector<Point> points = {
+      {"function file a directory", FuncFile(), Broken::kDirectory, "", false},
+      {"paper information file a directory", PaperInfFile(), Broken::kDirectory, "", false},
+      {"imaging-area file missing", ImagingFile(), Broken::kMissing, "", false},
+      {"imaging-area file a FIFO", ImagingFile(), Broken::kFifo, "", false},
+      {"paper-dimension file a directory", DimensionFile(), Broken::kDirectory, "", false},
+      {"paper-dimension file missing", DimensionFile(), Broken::kMissing, "", false},
+      {"media record a directory", TapeFile("Box A"), Broken::kDirectory, "", false},
+      {"spooler side fails on the change", "", Broken::kNothing,
+       "[ \"$3\" = -state ] || exit 1\nexec '" + real + "' \"$@\"", false},
+      {"server stopped between the question and the change", "", Broken::kNothing,
+       "[ \"$3\" = -state ] || " + cupsd->StopCommand() + " >/dev/null\nexec '" + real +
+           "' \"$@\"",
        true},
   };
   const Args first = {"-P", "labels", "-n", "Box A", "-w", "40", "-h", "30", "-S", "1"};
-  const Args second = {"-P", "labels", "-n", "Box A", "-w", "50", "-h", "40", "-S", "1"};
-  for (bool replacing : {false, true}) {
+  const std::vector<std::pair<const char*, Args>> changes = {
+      {"adding", {"-P", "labels", "-n", "Box A", "-w", "50", "-h", "40", "-S", "1"}},
+      {"replacing", {"-P", "labels", "-n", "Box A", "-w", "50", "-h", "40", "-S", "1"}},
+      {"deleting", {"-P", "labels", "-d", "Box A"}},
+  };
+  for (const auto& [change, args] : changes) {
+    const bool adding = std::string(change) == "adding";
     for (const Point& point : points) {
-      SCOPED_TRACE(std::string(point.what) + (replacing ? ", replacing" : ", adding"));
+      // Only an addition writes the media record.
+      if (std::string(change) == "deleting" && point.file == TapeFile("Box A")) continue;
+      SCOPED_TRACE(std::string(point.what) + ", " + change);
       ResetStandardFiles();
       InstallSibling(NVSIZETOOLCUPS_PATH);
       MakeQueue("labels", original);
-      if (replacing) Add(first);
+      if (!adding) {
+        Add(first);
+        // The label is what jobs without a size print on.
+        const std::string id = IdOf("Box A");
+        ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-o", "PageSize=" + id, "-o",
+                                  "media-default=" + id}))
+            << cupsd->Error();
+      }
       std::vector<std::string> kept = DataFiles();
-      kept.push_back(TapeFile("Box A"));
-      if (!replacing) kept.pop_back();
-      kept.erase(std::remove(kept.begin(), kept.end(), point.broken), kept.end());
+      if (!adding) kept.push_back(TapeFile("Box A"));
+      kept.erase(std::remove(kept.begin(), kept.end(), point.file), kept.end());
       const Snapshot before = Take(kept);
       const std::string ppd = cupsd->FetchPpd("labels");
-      if (!point.broken.empty()) {
-        unlink(tree.Path(point.broken).c_str());
-        tree.MakeDir(point.broken);
+      const std::string options = QueueOptions("labels");
+      const int changes_before = cupsd->QueueChangeRequests();
+      if (point.broken != Broken::kNothing) unlink(tree.Path(point.file).c_str());
+      if (point.broken == Broken::kDirectory) tree.MakeDir(point.file);
+      if (point.broken == Broken::kFifo) {
+        ASSERT_EQ(mkfifo(tree.Path(point.file).c_str(), 0644), 0);
       }
-      if (!point.sibling.empty()) {
-        unlink(sibling.c_str());
-        tree.Write(SiblingFile(), "#!/bin/sh\n" + point.sibling + "\n", 0755);
-      }
+      if (!point.sibling.empty()) InstallSiblingScript(point.sibling);
 
-      RunResult result = RunTool(second);
+      RunResult result = RunTool(args);
       EXPECT_EQ(result.status, 255);
       EXPECT_EQ(result.out, "");
-      EXPECT_NE(result.err.find("Cannot add label 'Box A': "), std::string::npos) << result.err;
-      EXPECT_EQ(result.err.find("taking the change back failed"), std::string::npos)
-          << result.err;
+      const std::string failed =
+          std::string("Cannot ") + (std::string(change) == "deleting" ? "delete" : "add") +
+          " label 'Box A': ";
+      if (point.broken != Broken::kNothing) {
+        const int error = point.broken == Broken::kMissing     ? ENOENT
+                          : point.broken == Broken::kDirectory ? EISDIR
+                                                               : EINVAL;
+        EXPECT_EQ(result.err, failed + tree.Path(point.file) + ": " + std::strerror(error) + "\n");
+      } else {
+        EXPECT_NE(result.err.find(failed), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("taking the change back failed"), std::string::npos)
+            << result.err;
+      }
       if (point.stops_server) {
         ASSERT_TRUE(cupsd->Restart()) << cupsd->Error();
       }
       ExpectSame(before);
-      if (!replacing && point.broken != TapeFile("Box A")) {
+      if (adding && point.file != TapeFile("Box A")) {
         EXPECT_FALSE(tree.Exists(TapeFile("Box A")));
       }
       EXPECT_EQ(cupsd->FetchPpd("labels"), ppd);
-      if (!point.broken.empty()) {
-        EXPECT_EQ(tree.List(point.broken), std::vector<std::string>{});
-        rmdir(tree.Path(point.broken).c_str());
+      EXPECT_EQ(QueueOptions("labels"), options);
+      // A change found impossible before it began never asked to change the
+      // queue.
+      if (point.broken != Broken::kNothing) {
+        EXPECT_EQ(cupsd->QueueChangeRequests(), changes_before);
       }
+      EXPECT_FALSE(tree.Exists(InfDir() + "/.nvlabelkit-journal"));
+      if (point.broken == Broken::kDirectory) rmdir(tree.Path(point.file).c_str());
+      if (point.broken != Broken::kNothing) unlink(tree.Path(point.file).c_str());
     }
   }
 }
