@@ -993,3 +993,137 @@ TEST_F(SizeNoServerTest, AServerNamedButDownIsAFailureWithNothingChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The queue's truth: what the queue holds belongs to the queue, whichever
+// model or spelling of its server a run comes through, and whatever bytes a
+// label's name holds.
+class QueueTruthTest : public SizeSpoolerTest {
+ protected:
+  // A second model's tree with the standard files, its sibling the real one.
+  std::string SecondModel() {
+    const std::string first = model;
+    model = "kl6122ax";
+    WriteStandardFiles();
+    InstallSibling(NVSIZETOOLCUPS_PATH);
+    const std::string second = model;
+    model = first;
+    return second;
+  }
+
+  int PageSizeEntries() const {
+    int entries = 0;
+    for (const std::string& line : Lines(cupsd->FetchPpd("labels"))) {
+      if (line.rfind("*PageSize NvL", 0) == 0) ++entries;
+    }
+    return entries;
+  }
+};
+
+TEST_F(QueueTruthTest, TwoModelsOnOneQueueKeepEachOthersLabels) {
+  const std::string second = SecondModel();
+  Add({"-P", "labels", "-n", "A1", "-w", "40", "-h", "30"});
+  Add({"-P", "labels", "-n", "A2", "-w", "50", "-h", "30"});
+  RunResult added = RunAs("nvsizetoollpr_" + second,
+                          {"-P", "labels", "-n", "B1", "-w", "60", "-h", "30"}, ServerEnv());
+  ASSERT_EQ(added.status, 0) << added.err;
+  // The label both standard trees hold comes in once; nothing goes.
+  RunResult synced = RunTool({"-P", "labels", "--sync"});
+  EXPECT_EQ(synced.status, 0) << synced.err;
+  EXPECT_EQ(synced.out, "Added 'Other' (NvL053C028A1B2C) to queue labels\n");
+  for (const std::string& program : {"nvsizetoollpr_" + second, Program()}) {
+    SCOPED_TRACE(program);
+    RunResult again = RunAs(program, {"-P", "labels", "--sync"}, ServerEnv());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "");
+  }
+  EXPECT_EQ(PageSizeEntries(), 4);
+  for (const char* name : {"/A1: ", "/A2: ", "/B1: ", "/Other: "}) {
+    EXPECT_NE(cupsd->FetchPpd("labels").find(name), std::string::npos) << name;
+  }
+}
+
+// Runs through "localhost:<port>" and "127.0.0.1:<port>" reach one queue:
+// they take one lock, and two models adding at once lose nothing.
+TEST_F(QueueTruthTest, TwoSpellingsOfTheServerLoseNothing) {
+  const std::string second = SecondModel();
+  std::map<std::string, std::string> other_spelling = ServerEnv();
+  const std::string server = cupsd->Server();
+  ASSERT_EQ(server.rfind("localhost:", 0), 0u) << server;
+  other_spelling["CUPS_SERVER"] = "127.0.0.1:" + server.substr(server.find(':') + 1);
+  const int pairs = 15;
+  for (int i = 0; i < pairs; ++i) {
+    std::vector<RunResult> results(2);
+    std::thread other([&] {
+      results[1] = RunAs("nvsizetoollpr_" + second,
+                         {"-P", "labels", "-n", "B" + std::to_string(i), "-w", "40", "-h", "30"},
+                         other_spelling);
+    });
+    results[0] = RunTool({"-P", "labels", "-n", "A" + std::to_string(i), "-w", "40", "-h", "30"});
+    other.join();
+    for (const RunResult& result : results) EXPECT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_EQ(PageSizeEntries(), 2 * pairs);
+  const std::string ppd = cupsd->FetchPpd("labels");
+  for (int i = 0; i < pairs; ++i) {
+    EXPECT_NE(ppd.find("/A" + std::to_string(i) + ": "), std::string::npos) << i;
+    EXPECT_NE(ppd.find("/B" + std::to_string(i) + ": "), std::string::npos) << i;
+  }
+}
+
+// Names the PPD holds with a quote, a colon (written as hexadecimal) or an
+// asterisk are found again: listed yes, an identical addition asks the
+// server nothing, and a sync has nothing to do.
+TEST_F(QueueTruthTest, NamesWithQuotesColonsAndStarsAreFoundAgain) {
+  for (const std::string name : {"Say \"hi\"", "4\" x 6\"", "ratio 2:1", "*star"}) {
+    SCOPED_TRACE(name);
+    Add({"-P", "labels", "-n", name, "-w", "40", "-h", "30", "-S", "1"});
+    const int changes = cupsd->QueueChangeRequests();
+    Add({"-P", "labels", "-n", name, "-w", "40", "-h", "30", "-S", "1"});
+    EXPECT_EQ(cupsd->QueueChangeRequests(), changes);
+    RunResult listed = RunTool({"-P", "labels", "--list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    bool seen = false;
+    for (const std::string& line : Lines(listed.out)) {
+      if (line.rfind(name + "\t", 0) != 0) continue;
+      seen = true;
+      EXPECT_EQ(line.substr(line.rfind('\t') + 1), "yes") << line;
+    }
+    EXPECT_TRUE(seen) << listed.out;
+  }
+  RunResult synced = RunTool({"-P", "labels", "--sync"});
+  EXPECT_EQ(synced.status, 0) << synced.err;
+  // Only the label the standard files hold from the start comes in.
+  EXPECT_EQ(synced.out, "Added 'Other' (NvL053C028A1B2C) to queue labels\n");
+  RunResult again = RunTool({"-P", "labels", "--sync"});
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "");
+}
+
+// The caller's own NV_LABEL_ID and NV_LABEL_SUCCESSOR never reach the
+// spooler side: the deletion takes out its label, and its defaults fall
+// back to the built-in size, not to a size the queue does not have.
+TEST_F(QueueTruthTest, ACallersLabelVariablesChangeNothing) {
+  Add({"-P", "labels", "-n", "Tag", "-w", "40", "-h", "30", "-S", "1"});
+  Add({"-P", "labels", "-n", "Keep", "-w", "50", "-h", "30", "-S", "1"});
+  const std::string tag = IdOf("Tag");
+  const std::string keep = IdOf("Keep");
+  ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-o", "PageSize=" + tag, "-o", "media-default=" + tag}))
+      << cupsd->Error();
+  std::map<std::string, std::string> env = ServerEnv();
+  env["NV_LABEL_ID"] = keep;
+  env["NV_LABEL_SUCCESSOR"] = "NvL0000000000AB";
+  RunResult deleted = Run({"-P", "labels", "-d", "Tag"}, env);
+  EXPECT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(deleted.err, "");
+  EXPECT_EQ(PpdLinesWith(tag), std::vector<std::string>{});
+  EXPECT_EQ(PpdLinesWith(keep + "/").size(), 4u);
+  EXPECT_EQ(PpdLinesWith("*DefaultPageSize:"), std::vector<std::string>{"*DefaultPageSize: 80X1"});
+  const std::string options = QueueOptions("labels");
+  EXPECT_EQ(options.find("NvL0000000000AB"), std::string::npos) << options;
+  EXPECT_EQ(options.find("media=" + tag), std::string::npos) << options;
+}
+
+}  // namespace
