@@ -1127,3 +1127,52 @@ TEST_F(QueueTruthTest, ACallersLabelVariablesChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replacement on a queue that prints a job past the bound of the wait:
+// one line says it waits, the spooler side gives up with nothing changed,
+// and so does the paper size tool: driver's files, PPD and defaults as they
+// were, and the job printed once.
+TEST_F(SizeSpoolerTest, AReplacementOnAPrintingQueueGivesUpWithNothingChanged) {
+  ASSERT_TRUE(cupsd->AddSlowQueue("slowq", LABELS_PPD_PATH)) << cupsd->Error();
+  Add({"-P", "slowq", "-n", "Box A", "-w", "40", "-h", "30", "-S", "1"});
+  const std::string id = IdOf("Box A");
+  ASSERT_TRUE(cupsd->Admin({"-p", "slowq", "-o", "PageSize=" + id, "-o", "media-default=" + id}))
+      << cupsd->Error();
+  std::vector<std::string> files = DataFiles();
+  files.push_back(TapeFile("Box A"));
+  const Snapshot before = Take(files);
+  const std::string ppd = cupsd->FetchPpd("slowq");
+  // The queue's default size among its options, which also tell its state.
+  auto media = [this] {
+    const std::string options = QueueOptions("slowq");
+    const size_t at = options.find(" media=");
+    return at == std::string::npos ? "" : options.substr(at + 1, options.find(' ', at + 1) - at - 1);
+  };
+  ASSERT_EQ(media(), "media=" + id);
+  const int changes = cupsd->QueueChangeRequests();
+
+  ASSERT_TRUE(cupsd->StartSlowJob("slowq", 10)) << cupsd->Error();
+  std::map<std::string, std::string> env = ServerEnv();
+  env["NV_QUEUE_WAIT_SECONDS"] = "1";
+  RunResult replaced =
+      Run({"-P", "slowq", "-n", "Box A", "-w", "50", "-h", "40", "-S", "1"}, env);
+  EXPECT_EQ(replaced.status, 255);
+  EXPECT_EQ(replaced.out, "");
+  EXPECT_EQ(replaced.err,
+            "nvsizetoolcups: queue 'slowq' is printing; waiting for its job to end (at most 1 s)\n"
+            "nvsizetoolcups: queue 'slowq': the queue is still printing after 1 s; nothing was "
+            "changed\n" +
+                FailureLine(true, "Box A", tree.Path(SiblingFile()) + " ended with status 1"));
+  ExpectSame(before);
+  EXPECT_EQ(cupsd->FetchPpd("slowq"), ppd);
+  EXPECT_EQ(media(), "media=" + id);
+  EXPECT_EQ(cupsd->QueueChangeRequests(), changes);
+  EXPECT_FALSE(tree.Exists(InfDir() + "/.nvlabelkit-journal"));
+  ExpectNoStrayFiles();
+  ASSERT_TRUE(cupsd->WaitUntilJobsDone("slowq", 30)) << "the job did not end";
+  EXPECT_EQ(cupsd->SlowBackendRuns(), 1) << "the job was sent again";
+}
+
+}  // namespace
