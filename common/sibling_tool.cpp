@@ -22,11 +22,10 @@ bool PassedOn(const char* entry) {
   return std::strncmp(entry, "NV_QUEUE_WAIT_SECONDS=", 22) == 0;
 }
 
-// Runs the program; when io is given, through pipes: io->first goes to its
-// standard input, its standard output into io->second.
-Status Run(const std::string& path, const std::vector<std::string>& args,
-           const std::vector<std::pair<std::string, std::string>>& env,
-           std::pair<const std::string*, std::string*>* io) {
+// Starts the program; with pipes, its standard input and output are the
+// ends returned in in and out, else it shares the tool's.
+Status Spawn(const std::string& path, const std::vector<std::string>& args,
+             const Environment& env, bool pipes, pid_t& pid, int& in, int& out) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -49,87 +48,137 @@ Status Run(const std::string& path, const std::vector<std::string>& args,
   for (std::string& setting : settings) envp.push_back(setting.data());
   envp.push_back(nullptr);
 
-  int in[2] = {-1, -1};
-  int out[2] = {-1, -1};
+  int to[2] = {-1, -1};
+  int from[2] = {-1, -1};
   auto close_all = [&] {
-    for (int fd : {in[0], in[1], out[0], out[1]}) {
+    for (int fd : {to[0], to[1], from[0], from[1]}) {
       if (fd >= 0) close(fd);
     }
   };
   posix_spawn_file_actions_t actions;
   int error = posix_spawn_file_actions_init(&actions);
   if (error != 0) return Status::SystemError(Status::Operation::kStartProgram, path, error);
-  if (io != nullptr) {
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+  if (pipes) {
+    if (pipe2(to, O_CLOEXEC) != 0 || pipe2(from, O_CLOEXEC) != 0) {
       error = errno;
       close_all();
       posix_spawn_file_actions_destroy(&actions);
       return Status::SystemError(Status::Operation::kStartProgram, path, error);
     }
-    error = posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    error = posix_spawn_file_actions_adddup2(&actions, to[0], STDIN_FILENO);
+    if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, from[1], STDOUT_FILENO);
     if (error != 0) {
       close_all();
       posix_spawn_file_actions_destroy(&actions);
       return Status::SystemError(Status::Operation::kStartProgram, path, error);
     }
   }
-
   // What the tool has printed so far comes before what the sibling prints.
   std::fflush(stdout);
-  pid_t pid;
   error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     close_all();
     return Status::SystemError(Status::Operation::kStartProgram, path, error);
   }
-  Status talked = Status::Ok();
-  if (io != nullptr) {
-    close(in[0]);
-    close(out[1]);
-    in[0] = out[1] = -1;
-    // The program reads all its input before it writes: the input first,
-    // then the output, cannot block each other. A program that stops
-    // reading early ends the writing (EPIPE), not the tool.
-    const std::string& input = *io->first;
-    void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
-    for (size_t done = 0; done < input.size();) {
-      const ssize_t n = write(in[1], input.data() + done, input.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        if (errno != EPIPE) talked = Status::SystemError(Status::Operation::kAccessFile, path, errno);
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    signal(SIGPIPE, previous);
-    close(in[1]);
-    in[1] = -1;
-    char block[4096];
-    for (;;) {
-      const ssize_t n = read(out[0], block, sizeof block);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && talked.ok()) talked = Status::SystemError(Status::Operation::kAccessFile, path, errno);
-      if (n <= 0) break;
-      io->second->append(block, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    out[0] = -1;
+  if (pipes) {
+    close(to[0]);
+    close(from[1]);
+    in = to[1];
+    out = from[0];
   }
+  return Status::Ok();
+}
+
+Status Wait(const std::string& path, pid_t pid) {
   int status;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return Status::SystemError(Status::Operation::kWaitProgram, path, errno);
   }
   if (WIFSIGNALED(status) || WEXITSTATUS(status) != 0) return Status::ProgramEnded(path, status);
-  return talked;
+  return Status::Ok();
 }
 
 }  // namespace
 
+SiblingSession::~SiblingSession() {
+  std::string ignored;
+  if (running()) Finish(ignored);
+}
+
+Status SiblingSession::Start(const std::string& path, const std::vector<std::string>& args,
+                             const Environment& env) {
+  path_ = path;
+  return Spawn(path, args, env, true, pid_, in_, out_);
+}
+
+Status SiblingSession::Write(const std::string& text) {
+  // A program that stops reading early ends the writing (EPIPE), not the
+  // tool.
+  void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
+  Status written = Status::Ok();
+  for (size_t done = 0; in_ >= 0 && done < text.size();) {
+    const ssize_t n = write(in_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (errno != EPIPE) written = Status::SystemError(Status::Operation::kAccessFile, path_, errno);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  signal(SIGPIPE, previous);
+  return written;
+}
+
+Status SiblingSession::ReadUntil(const std::string& last_line, std::string& output,
+                                 bool& reached) {
+  reached = false;
+  const std::string mark = last_line + "\n";
+  char block[4096];
+  while (out_ >= 0) {
+    const ssize_t n = read(out_, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Status::SystemError(Status::Operation::kAccessFile, path_, errno);
+    if (n == 0) break;
+    output.append(block, static_cast<size_t>(n));
+    // The program prints nothing after the line until it is written to.
+    if (output.size() >= mark.size() &&
+        output.compare(output.size() - mark.size(), mark.size(), mark) == 0 &&
+        (output.size() == mark.size() || output[output.size() - mark.size() - 1] == '\n')) {
+      reached = true;
+      break;
+    }
+  }
+  return Status::Ok();
+}
+
+Status SiblingSession::Finish(std::string& output) {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+  Status talked = Status::Ok();
+  char block[4096];
+  while (out_ >= 0) {
+    const ssize_t n = read(out_, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) talked = Status::SystemError(Status::Operation::kAccessFile, path_, errno);
+    if (n <= 0) break;
+    output.append(block, static_cast<size_t>(n));
+  }
+  if (out_ >= 0) close(out_);
+  out_ = -1;
+  if (pid_ <= 0) return talked;
+  const Status ended = Wait(path_, pid_);
+  pid_ = -1;
+  return ended.ok() ? talked : ended;
+}
+
 Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
-                      const std::vector<std::pair<std::string, std::string>>& env) {
-  return Run(path, args, env, nullptr);
+                      const Environment& env) {
+  pid_t pid = -1;
+  int in = -1, out = -1;
+  Status started = Spawn(path, args, env, false, pid, in, out);
+  if (!started.ok()) return started;
+  return Wait(path, pid);
 }
 
 Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
@@ -138,8 +187,13 @@ Status RunSiblingTool(const std::string& path, const std::vector<std::string>& a
 }
 
 Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,
-                      const std::vector<std::pair<std::string, std::string>>& env,
-                      const std::string& input, std::string& output) {
-  std::pair<const std::string*, std::string*> io{&input, &output};
-  return Run(path, args, env, &io);
+                      const Environment& env, const std::string& input, std::string& output) {
+  // The program reads all its input before it writes: the input first,
+  // then the output, cannot block each other.
+  SiblingSession session;
+  Status status = session.Start(path, args, env);
+  if (!status.ok()) return status;
+  Status written = session.Write(input);
+  Status finished = session.Finish(output);
+  return finished.ok() ? written : finished;
 }

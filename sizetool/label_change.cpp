@@ -50,7 +50,7 @@ ChangeJournal JournalOf(const LabelPlan& plan, const LabelRequest& request,
 
 // The plan of the command's change; the geometry checks of an addition
 // come first, as nothing needs to be read for them but the head.
-int Plan(const PaperCommand& command, LabelPlan& plan) {
+int Plan(const PaperCommand& command, LabelPlan& plan, const std::string& id) {
   const LabelRequest& request = command.request;
   if (!command.adding()) {
     const Status planned = PlanDeletion(request, plan);
@@ -67,7 +67,7 @@ int Plan(const PaperCommand& command, LabelPlan& plan) {
   CustomTapeRecord record = {};
   MakeCustomTape(record, command.geometry, request.media_type, request.energy_rank,
                  command.Gave(PaperOption::kEnergy), request.st_value, request.sd_value);
-  const Status planned = PlanAddition(request, command.geometry, record, plan);
+  const Status planned = PlanAddition(request, command.geometry, record, plan, id);
   if (!planned.ok()) {
     ReportFailure(command, DescribeFailure(planned));
     return kStatusFailed;
@@ -123,20 +123,43 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
 
   // Plan: every file read, every new content worked out.
   LabelPlan plan;
-  if (const int planned = Plan(command, plan); planned != kStatusDone) return planned;
+  if (const int planned = Plan(command, plan, ""); planned != kStatusDone) return planned;
 
-  // Check the queue: there, with a PPD for an addition, and what it has.
+  // Check the queue: the spooler side, started once with the change, says
+  // whether the queue is there (with a PPD for an addition) and what it
+  // has, and then waits for the go-ahead, holding the queue's lock. A new
+  // identifier that the queue has already (another model's label made at
+  // the same tick of the clock) is not taken: the label gets the next.
+  QueueHandBack queue;
   QueueState state;
-  status = AskQueue(model, request.printer_name, adding, LabelsToAsk(plan, geometry), state);
-  if (status.failed()) {
-    ReportFailure(command, DescribeFailure(status));
-    return kStatusFailed;
+  for (int attempt = 0;; ++attempt) {
+    const QueueCall forward = ForwardCall(plan, request.printer_name, request, geometry);
+    status = queue.Ask(model, forward, LabelsToAsk(plan, geometry), state);
+    if (status.failed()) {
+      ReportFailure(command, DescribeFailure(status));
+      return kStatusFailed;
+    }
+    const auto taken = state.labels.find(plan.new_id);
+    if (plan.kind == LabelPlan::Kind::kDelete || plan.stored_as_written || attempt == 15 ||
+        taken == state.labels.end() || taken->second == "absent") {
+      break;
+    }
+    queue.CallOff();
+    if (const int planned = Plan(command, plan, NextLabelId(plan.new_id));
+        planned != kStatusDone) {
+      return planned;
+    }
   }
-  const QueueCalls calls = PlanQueueCalls(plan, request.printer_name, request, geometry, state);
+  const QueueCall undo = UndoCall(plan, request.printer_name, state);
+  // No server, or a deletion on a queue that is not there or has no PPD:
+  // the queue has no part in the change.
+  const bool queue_part =
+      state.has_queue() && !(plan.stored_as_written && state.Shows(plan.old_id));
 
   // The same label again: no file to write, at most the queue to mend.
   if (plan.stored_as_written) {
-    if (!calls.forward.empty()) status = HandToQueue(model, calls.forward);
+    if (queue_part) status = queue.Go();
+    else queue.CallOff();
     if (status.failed()) {
       ReportFailure(command, DescribeFailure(status));
       return kStatusFailed;
@@ -150,30 +173,33 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   ChangeFiles files;
   status = files.Prepare(plan.files);
   const std::string inf = ModelInfDir(model);
-  if (status.ok()) status = WriteJournal(inf, JournalOf(plan, request, calls.undo, files));
+  if (status.ok()) status = WriteJournal(inf, JournalOf(plan, request, undo, files));
   if (status.failed()) {
     // Nothing has changed: a journal that took its name all the same goes.
+    queue.CallOff();
     files.PutBack();
     RemoveJournal(inf);
     ReportFailure(command, DescribeFailure(status));
     return kStatusFailed;
   }
 
-  // Apply: the driver's files, then the queue in one request.
+  // Apply: the driver's files, then the queue's go-ahead.
   status = files.Apply();
   bool queue_may_have_changed = false;
-  if (status.ok() && !calls.forward.empty()) {
-    status = HandToQueue(model, calls.forward);
+  if (status.ok() && queue_part) {
+    status = queue.Go();
     // A spooler side that failed and said so changed nothing; one that was
     // ended by a signal or could not be waited for may have.
     queue_may_have_changed = status.ok() || status.kind() == Status::Kind::kProgramSignaled ||
                              status.operation() == Status::Operation::kWaitProgram;
+  } else {
+    queue.CallOff();
   }
   // Commit: the journal goes, and with it the way back.
   if (status.ok()) status = RemoveJournal(inf);
   if (status.failed()) {
     Status way_back;
-    if (queue_may_have_changed && !calls.undo.empty()) way_back = HandToQueue(model, calls.undo);
+    if (queue_may_have_changed && !undo.empty()) way_back = HandToQueue(model, undo);
     const Status files_back = files.PutBack();
     if (way_back.ok()) way_back = files_back;
     // With the way back done the journal goes; else it stays for the next

@@ -6,6 +6,7 @@
 #include "install_paths.h"
 #include "label_lookup.h"
 #include "line_io.h"
+#include "numbers.h"
 #include "paper_records.h"
 
 namespace {
@@ -148,8 +149,22 @@ std::string NewLabelId(const LabelRequest& request) {
   return MakeLabelId(request.label_name, request.width, request.length, now.tv_sec, now.tv_usec);
 }
 
+std::string NextLabelId(const std::string& id) {
+  // The last four hexadecimal digits are the clock's microseconds.
+  std::string next = id;
+  for (size_t i = next.size(); i-- > next.size() - 4;) {
+    const int digit = HexDigitValue(next[i]);
+    if (digit < 15) {
+      next[i] = HexDigit(static_cast<unsigned>(digit + 1));
+      return next;
+    }
+    next[i] = '0';
+  }
+  return next;
+}
+
 Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
-                    const CustomTapeRecord& record, LabelPlan& plan) {
+                    const CustomTapeRecord& record, LabelPlan& plan, const std::string& given_id) {
   plan = LabelPlan();
   plan.model = request.model_name;
   plan.name = request.label_name;
@@ -187,7 +202,12 @@ Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
     return Status::Ok();
   }
 
-  plan.new_id = NewLabelId(request);
+  plan.new_id = given_id.empty() ? NewLabelId(request) : given_id;
+  // An identifier the model's files hold already would name two labels.
+  while (plan.files[kFunction].before.find(plan.new_id) != std::string::npos ||
+         plan.files[kPaperInfo].before.find(plan.new_id) != std::string::npos) {
+    plan.new_id = NextLabelId(plan.new_id);
+  }
   plan.kind = plan.old_id.empty() ? LabelPlan::Kind::kAdd : LabelPlan::Kind::kReplace;
   if (plan.replacing()) {
     status = PlanRemoval(plan, plan.new_id);

@@ -47,8 +47,12 @@ struct LabelPlan {
 // resolution and head width set) and media record: a replacement when the
 // name is stored. Fails with the file and the reason when a data file is
 // not there, not a regular file or cannot be read.
+// The new identifier is given_id when given (one that a label already has, in
+// this model's files or in the queue, is not used again), else made from
+// the clock.
 Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
-                    const CustomTapeRecord& record, LabelPlan& plan);
+                    const CustomTapeRecord& record, LabelPlan& plan,
+                    const std::string& given_id = "");
 
 // Plans the deletion of the request's label. Not found when the function
 // file has no entry of the name.
@@ -56,5 +60,10 @@ Status PlanDeletion(const LabelRequest& request, LabelPlan& plan);
 
 // The new identifier of a label, from its name, size and the clock.
 std::string NewLabelId(const LabelRequest& request);
+
+// The identifier after id, of the same name and size: its clock part one
+// further. A clock that moves in coarse steps gives two runs at one moment
+// the same identifier; the later one takes the next.
+std::string NextLabelId(const std::string& id);
 
 #endif

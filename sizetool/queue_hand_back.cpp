@@ -77,17 +77,18 @@ QueuedLabel StoredLabel(const LabelPlan& plan) {
 }  // namespace
 
 std::vector<HandedLabel> LabelsToAsk(const LabelPlan& plan, const LabelGeometry& geometry) {
-  if (plan.old_id.empty()) return {};
   if (plan.stored_as_written) return {{plan.old_id, geometry, plan.name}};
-  if (!plan.old_label.has_geometry) return {};
-  return {{plan.old_id, plan.old_label.geometry, plan.name}};
+  std::vector<HandedLabel> labels;
+  if (!plan.old_id.empty() && plan.old_label.has_geometry) {
+    labels.push_back({plan.old_id, plan.old_label.geometry, plan.name});
+  }
+  // The new identifier must be free in the queue too.
+  if (plan.kind != LabelPlan::Kind::kDelete) labels.push_back({plan.new_id, geometry, plan.name});
+  return labels;
 }
 
-QueueCalls PlanQueueCalls(const LabelPlan& plan, const std::string& queue,
-                          const LabelRequest& request, const LabelGeometry& geometry,
-                          const QueueState& state) {
-  QueueCalls calls;
-  if (!state.has_queue()) return calls;
+QueueCall ForwardCall(const LabelPlan& plan, const std::string& queue,
+                      const LabelRequest& request, const LabelGeometry& geometry) {
   QueuedLabel added;
   added.id = plan.new_id;
   added.name = plan.name;
@@ -95,29 +96,66 @@ QueueCalls PlanQueueCalls(const LabelPlan& plan, const std::string& queue,
   added.length = request.length;
   added.media_type = request.media_type;
   added.geometry = geometry;
-  const std::string restored = DefaultLines(state, plan.old_id);
-  if (plan.stored_as_written) {
-    // Only a queue that lost the label gets it back; nothing to take back.
-    if (!state.Shows(plan.old_id)) calls.forward = Addition(queue, added, "");
-    return calls;
-  }
+  // The same label again: the queue gets it back under its identifier.
+  if (plan.stored_as_written) return Addition(queue, added, "");
   switch (plan.kind) {
-    case LabelPlan::Kind::kAdd:
-      calls.forward = Addition(queue, added, "");
-      calls.undo = Removal(queue, plan.name, RemoveLine(plan.new_id));
-      break;
-    case LabelPlan::Kind::kReplace:
-      calls.forward = Addition(queue, added, RemoveLine(plan.old_id));
-      calls.undo = plan.old_label.has_geometry
-                       ? Addition(queue, StoredLabel(plan), RemoveLine(plan.new_id) + restored)
-                       : Removal(queue, plan.name, RemoveLine(plan.new_id) + restored);
-      break;
-    case LabelPlan::Kind::kDelete:
-      calls.forward = Removal(queue, plan.name, RemoveLine(plan.old_id));
-      if (plan.old_label.has_geometry) calls.undo = Addition(queue, StoredLabel(plan), restored);
-      break;
+    case LabelPlan::Kind::kAdd: return Addition(queue, added, "");
+    case LabelPlan::Kind::kReplace: return Addition(queue, added, RemoveLine(plan.old_id));
+    case LabelPlan::Kind::kDelete: return Removal(queue, plan.name, RemoveLine(plan.old_id));
   }
-  return calls;
+  return {};
+}
+
+QueueCall UndoCall(const LabelPlan& plan, const std::string& queue, const QueueState& state) {
+  if (!state.has_queue() || plan.stored_as_written) return {};
+  const std::string restored = DefaultLines(state, plan.old_id);
+  switch (plan.kind) {
+    case LabelPlan::Kind::kAdd: return Removal(queue, plan.name, RemoveLine(plan.new_id));
+    case LabelPlan::Kind::kReplace:
+      return plan.old_label.has_geometry
+                 ? Addition(queue, StoredLabel(plan), RemoveLine(plan.new_id) + restored)
+                 : Removal(queue, plan.name, RemoveLine(plan.new_id) + restored);
+    case LabelPlan::Kind::kDelete:
+      if (plan.old_label.has_geometry) return Addition(queue, StoredLabel(plan), restored);
+      return {};
+  }
+  return {};
+}
+
+Status QueueHandBack::Ask(const std::string& model, const QueueCall& forward,
+                          const std::vector<HandedLabel>& labels, QueueState& state) {
+  program_ = SiblingToolPath(model);
+  Status status = session_.Start(program_, forward.args, forward.env);
+  if (!status.ok()) return status;
+  std::string question = forward.input;
+  for (const HandedLabel& label : labels) question += "ask\t" + HandedLabelLine(label);
+  status = session_.Write(question + "state\n");
+  std::string answer;
+  bool reached = false;
+  if (status.ok()) status = session_.ReadUntil("ready", answer, reached);
+  if (status.ok() && !reached) {
+    // It ended before it answered: it has said why.
+    std::string rest;
+    status = session_.Finish(rest);
+  }
+  if (status.ok() && (!reached || !ReadQueueState(answer.substr(0, answer.size() - 6), state))) {
+    return Status::Failed(0, program_ + ": its answer about queue '" +
+                                 Printable(forward.args.size() > 1 ? forward.args[1] : "") +
+                                 "' does not read");
+  }
+  return status;
+}
+
+Status QueueHandBack::Go() {
+  Status status = session_.Write("go\n");
+  std::string rest;
+  const Status finished = session_.Finish(rest);
+  return finished.ok() ? status : finished;
+}
+
+void QueueHandBack::CallOff() {
+  std::string rest;
+  session_.Finish(rest);
 }
 
 Status HandToQueue(const std::string& model, const QueueCall& call) {

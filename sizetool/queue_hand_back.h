@@ -12,6 +12,7 @@
 
 #include "label_plan.h"
 #include "queue_state.h"
+#include "sibling_tool.h"
 #include "status.h"
 
 struct QueueCall {
@@ -21,23 +22,44 @@ struct QueueCall {
   bool empty() const { return args.empty(); }
 };
 
-// The call that makes the plan's change in the queue, and the one that
-// takes it back (giving back the removed label and the defaults that named
-// it). Both empty when the queue has no part: no server, or a deletion on a
-// queue that is not there or has no PPD.
-struct QueueCalls {
-  QueueCall forward;
-  QueueCall undo;
-};
-QueueCalls PlanQueueCalls(const LabelPlan& plan, const std::string& queue,
-                          const LabelRequest& request, const LabelGeometry& geometry,
-                          const QueueState& state);
+// The call that makes the plan's change in the queue: the addition's or
+// the removal's argument list, the request on standard input.
+QueueCall ForwardCall(const LabelPlan& plan, const std::string& queue,
+                      const LabelRequest& request, const LabelGeometry& geometry);
+
+// The call that takes the change back, giving back the removed label and
+// the defaults that named it as the state had them; empty when the queue
+// has nothing to take back (no server, or a queue that is not there or has
+// no PPD).
+QueueCall UndoCall(const LabelPlan& plan, const std::string& queue, const QueueState& state);
 
 // The labels the state question is about: the stored one, as the driver's
-// files give it (as the addition gives it when stored as written).
+// files give it (as the addition gives it when stored as written), and the
+// new one, whose identifier no page size of the queue may have.
 std::vector<HandedLabel> LabelsToAsk(const LabelPlan& plan, const LabelGeometry& geometry);
 
-// Runs the call with the model's spooler-side program.
+// The forward call as one run of the spooler side in two steps: asked what
+// the queue holds before anything changes (the program then holds the
+// queue's lock), and told to go ahead once the driver's files stand, or
+// that the change is called off.
+class QueueHandBack {
+ public:
+  // Starts the call and reads the queue's state. A queue that cannot be
+  // asked (the server does not answer; an addition's queue that is not
+  // there) fails here, the program having said why.
+  Status Ask(const std::string& model, const QueueCall& forward,
+             const std::vector<HandedLabel>& labels, QueueState& state);
+  // The queue gets the change; done when the program ends with it made.
+  Status Go();
+  // Nothing changes in the queue.
+  void CallOff();
+
+ private:
+  SiblingSession session_;
+  std::string program_;
+};
+
+// Runs a call without a question: the way back.
 Status HandToQueue(const std::string& model, const QueueCall& call);
 
 #endif

@@ -1,7 +1,5 @@
 #include "queue_state.h"
 
-#include "install_paths.h"
-#include "sibling_tool.h"
 
 namespace {
 
@@ -50,17 +48,3 @@ bool ReadQueueState(const std::string& answer, QueueState& state) {
   return said_queue;
 }
 
-Status AskQueue(const std::string& model, const std::string& queue, bool need_ppd,
-                const std::vector<HandedLabel>& labels, QueueState& state) {
-  std::string input = need_ppd ? "need\tppd\n" : "";
-  for (const HandedLabel& label : labels) input += HandedLabelLine(label);
-  std::string answer;
-  const std::string program = SiblingToolPath(model);
-  Status asked = RunSiblingTool(program, {"-P", queue, "-state"}, {}, input, answer);
-  if (!asked.ok()) return asked;
-  if (!ReadQueueState(answer, state)) {
-    return Status::Failed(0, program + ": its answer about queue '" + Printable(queue) +
-                                 "' does not read");
-  }
-  return Status::Ok();
-}

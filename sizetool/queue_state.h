@@ -1,7 +1,7 @@
 // What the queue says before a label change begins: whether the server
 // has the queue and its PPD, whether it shows the labels the change is
-// about, and which of its defaults name them. Asked of the spooler-side
-// program ("-P <queue> -state"), which changes nothing.
+// about, and which of its defaults name them, as the spooler-side program
+// answers before it makes the change.
 #ifndef QUEUE_STATE_H
 #define QUEUE_STATE_H
 
@@ -28,12 +28,6 @@ struct QueueState {
   bool has_queue() const { return queue == Queue::kOk; }
   bool Shows(const std::string& id) const;
 };
-
-// Asks the model's spooler-side program about the labels on the queue.
-// need_ppd: an unknown queue or one without a PPD is a failure (the
-// program says why) instead of a state.
-Status AskQueue(const std::string& model, const std::string& queue, bool need_ppd,
-                const std::vector<HandedLabel>& labels, QueueState& state);
 
 // The answer's text read into state; false when it does not read.
 bool ReadQueueState(const std::string& answer, QueueState& state);

@@ -23,6 +23,7 @@
 #include "queue_request.h"
 #include "queue_sync.h"
 #include "request_change.h"
+#include "request_session.h"
 #include "server_configured.h"
 #include "handed_labels.h"
 #include "state_answer.h"
@@ -237,15 +238,37 @@ int main(int argc, char** argv) {
   std::set<std::string> kept;
   StateQuestion question;
   QueueRequest queue_request;
-  if (!changing || by_request) {
+  RequestInput request_input(STDIN_FILENO);
+  // A change asked in two steps: the state first, the change on "go".
+  bool session = false;
+  if (by_request) {
+    std::string text, asked;
+    int error = 0;
+    if (!request_input.ReadRequest(text, asked, session, error)) {
+      if (error != 0) {
+        return Fail(request, std::string("cannot read standard input: ") + std::strerror(error));
+      }
+      Fail(request, "the request on standard input does not read");
+      return 2;
+    }
+    if (!ReadQueueRequest(text, queue_request) ||
+        (session && !ReadStateQuestion(asked, question))) {
+      Fail(request, "the request on standard input does not read");
+      return 2;
+    }
+    question.need_ppd = mode == SpoolerRequest::kAdd;
+  }
+  // The state answered, the program waits for the go-ahead.
+  auto answer_and_wait = [&](const std::string& answer) {
+    const int failed = Answer(request, answer + "ready\n");
+    if (failed != 0) return failed;
+    return request_input.GoAhead(kGoAheadSeconds) ? 0 : kCalledOff;
+  };
+  if (!changing) {
     std::string input;
     int error = 0;
     if (!ReadStandardInput(input, error)) {
       return Fail(request, std::string("cannot read standard input: ") + std::strerror(error));
-    }
-    if (by_request && !ReadQueueRequest(input, queue_request)) {
-      Fail(request, "the request on standard input does not read");
-      return 2;
     }
     if (mode == SpoolerRequest::kState && !ReadStateQuestion(input, question)) {
       Fail(request, "the labels on standard input do not read");
@@ -256,7 +279,7 @@ int main(int argc, char** argv) {
       return Fail(request, "the labels on standard input do not read");
     }
   }
-  if (mode == SpoolerRequest::kRemove &&
+  if (mode == SpoolerRequest::kRemove && !session &&
       (by_request ? queue_request.removed.empty() && queue_request.defaults.empty()
                   : NothingToRemove())) {
     return 0;
@@ -275,13 +298,16 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < labels.size(); ++i) std::puts("-");
     }
     if (mode == SpoolerRequest::kState) return Answer(request, StateAnswerWithout("none", {}));
+    if (session) return answer_and_wait(StateAnswerWithout("none", {}));
     return 0;
   }
   CupsQueue queue(request.queue);
   Status status = queue.Open();
   // A removal runs before every addition: a queue that CUPS does not know
   // holds no label to remove.
-  if (status.code() == kUnknownQueue && mode == SpoolerRequest::kRemove) return 0;
+  if (status.code() == kUnknownQueue && mode == SpoolerRequest::kRemove) {
+    return session ? answer_and_wait(StateAnswerWithout("unknown", question.labels)) : 0;
+  }
   if (status.code() == kUnknownQueue && mode == SpoolerRequest::kState && !question.need_ppd) {
     return Answer(request, StateAnswerWithout("unknown", question.labels));
   }
@@ -301,6 +327,12 @@ int main(int argc, char** argv) {
   QueueLock lock;
   status = lock.Acquire(queue.lock_key());
   if (!status.ok()) return Fail(request, status.text());
+  if (session) {
+    std::string answer;
+    status = State(queue, question, answer);
+    if (!status.ok()) return Fail(request, status.text());
+    if (const int waited = answer_and_wait(answer); waited != 0) return waited;
+  }
   if (by_request) {
     const bool adding = mode == SpoolerRequest::kAdd;
     const LabelPageSize added = adding ? RequestedPageSize(request) : LabelPageSize{};

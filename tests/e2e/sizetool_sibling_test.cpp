@@ -32,7 +32,7 @@ class SizeSiblingTest : public SizeToolTest {
   std::map<std::string, std::string> BreakSibling(Failure failure) const {
     switch (failure) {
       case Failure::Status: return {{"SIBLING_STATUS", "3"}};
-      case Failure::Signal: InstallSiblingScript("\"$RECORDER\" \"$@\"\nkill -KILL $$"); break;
+      case Failure::Signal: InstallSiblingScript("kill -KILL $$"); break;
       case Failure::Missing: unlink(tree.Path(SiblingFile()).c_str()); break;
       case Failure::NotExecutable:
         unlink(tree.Path(SiblingFile()).c_str());
@@ -153,15 +153,17 @@ TEST_F(SizeSiblingTest, FailedChangeCallLeavesEveryFileAsItWas) {
 TEST_F(SizeSiblingTest, SiblingSharesStandardErrorAndGetsArgumentsLiterally) {
   WriteStandardFiles();
   unlink(tree.Path(RcFile()).c_str());
-  InstallSiblingScript("echo \"to stderr $3 [$4]\" >&2\n"
-                       "[ \"$3\" = -state ] && exec \"$RECORDER\" \"$@\"\n"
-                       "echo \"sibling $3 [$4]\"\nexit 0");
+  InstallSiblingScript("echo \"to stderr $3 [$4]\" >&2\nexec \"$RECORDER\" \"$@\"");
   // Anything a shell would act on: split, substitute, expand.
   const std::string name = "a;b  $(c) `d` * 'e' \"f\" $HOME";
   RunResult result = Run({"-P", "q q", "-n", name, "-w", "30", "-h", "30"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "Not found '" + tree.Path(RcFile()) + "'\n");
-  EXPECT_EQ(result.err, "to stderr -state []\nto stderr -n [" + name + "]\n");
+  EXPECT_EQ(result.err, "to stderr -n [" + name + "]\n");
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0][1], "q q");
+  EXPECT_EQ(calls[0][3], name);
 }
 
 TEST_F(SizeSiblingTest, RealSiblingRefusesMalformedRequestsWithOneLine) {
@@ -208,6 +210,41 @@ TEST_F(SizeSiblingTest, RealSiblingRefusesMalformedRequestsWithOneLine) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   }
   EXPECT_EQ(tree.List(""), std::vector<std::string>{});
+}
+
+// An identifier the queue has already (another model's label made at the
+// same tick of a coarse clock) is not taken: the change is called off and
+// asked again with the next identifier, which the label then gets.
+TEST_F(SizeSiblingTest, AnIdentifierTheQueueHasIsNotTakenAgain) {
+  WriteStandardFiles();
+  const std::string asked = tree.Path("asked");
+  InstallSiblingScript(
+      "if [ ! -e '" + asked + "' ]; then\n"
+      "  while IFS= read -r line; do\n"
+      "    [ \"$line\" = state ] && break\n"
+      "    case \"$line\" in ask*) printf '%s\\n' \"$line\" | cut -f2 > '" + asked + "';; esac\n"
+      "  done\n"
+      "  printf 'queue\\tok\\nlabel\\t%s\\tno\\nready\\n' \"$(cat '" + asked + "')\"\n"
+      "  read -r line\n"
+      "  exit 3\n"
+      "fi\n"
+      "exec \"$RECORDER\" \"$@\"");
+  RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.err, "");
+  std::string taken = tree.Read("asked");
+  ASSERT_EQ(taken.size(), 16u) << taken;
+  taken.pop_back();
+  // The next identifier: the clock's last hexadecimal digits one further.
+  const unsigned long next = (std::stoul(taken.substr(11), nullptr, 16) + 1) & 0xFFFF;
+  char digits[5];
+  std::snprintf(digits, sizeof digits, "%04lX", next);
+  const std::string expected = taken.substr(0, 11) + digits;
+  const std::vector<Call> calls = SiblingCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(SpecIdOf(calls[0]), expected);
+  EXPECT_NE(tree.Read(FuncFile()).find(expected + "/Tag\n"), std::string::npos);
+  EXPECT_EQ(tree.Read(FuncFile()).find(taken + "/"), std::string::npos);
 }
 
 }  // namespace

@@ -524,11 +524,16 @@ TEST_F(SizeSpoolerTest, AFailedChangeLeavesDriverAndQueueAsTheyWere) {
       {"paper-dimension file a directory", DimensionFile(), Broken::kDirectory, "", false},
       {"paper-dimension file missing", DimensionFile(), Broken::kMissing, "", false},
       {"media record a directory", TapeFile("Box A"), Broken::kDirectory, "", false},
-      {"spooler side fails on the change", "", Broken::kNothing,
-       "[ \"$3\" = -state ] || exit 1\nexec '" + real + "' \"$@\"", false},
+      // The real spooler side, its input passed on a line at a time: the
+      // go-ahead never comes (it ends called off), or comes after the
+      // server has stopped.
+      {"spooler side ends before the change", "", Broken::kNothing,
+       "while IFS= read -r line; do [ \"$line\" = go ] && break; printf '%s\\n' \"$line\"; "
+       "done | '" + real + "' \"$@\"",
+       false},
       {"server stopped between the question and the change", "", Broken::kNothing,
-       "[ \"$3\" = -state ] || " + cupsd->StopCommand() + " >/dev/null\nexec '" + real +
-           "' \"$@\"",
+       "while IFS= read -r line; do [ \"$line\" = go ] && " + cupsd->StopCommand() +
+           " >/dev/null; printf '%s\\n' \"$line\"; done | '" + real + "' \"$@\"",
        true},
   };
   const Args first = {"-P", "labels", "-n", "Box A", "-w", "40", "-h", "30", "-S", "1"};
@@ -579,10 +584,16 @@ TEST_F(SizeSpoolerTest, AFailedChangeLeavesDriverAndQueueAsTheyWere) {
                           : point.broken == Broken::kDirectory ? EISDIR
                                                                : EINVAL;
         EXPECT_EQ(result.err, failed + tree.Path(point.file) + ": " + std::strerror(error) + "\n");
+      } else if (point.stops_server) {
+        // The spooler side's line says what the server did not do (it may
+        // go away at any request), then the tool's.
+        const std::string last = failed + tree.Path(SiblingFile()) + " ended with status 1\n";
+        EXPECT_EQ(result.err.rfind("nvsizetoolcups: queue 'labels': ", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+        ASSERT_GE(result.err.size(), last.size());
+        EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
       } else {
-        EXPECT_NE(result.err.find(failed), std::string::npos) << result.err;
-        EXPECT_EQ(result.err.find("taking the change back failed"), std::string::npos)
-            << result.err;
+        EXPECT_EQ(result.err, failed + tree.Path(SiblingFile()) + " ended with status 3\n");
       }
       if (point.stops_server) {
         ASSERT_TRUE(cupsd->Restart()) << cupsd->Error();

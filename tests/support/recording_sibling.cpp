@@ -1,17 +1,19 @@
 // Stands in for a model's nvsizetoolcups in the tests: appends the
 // arguments of each call that changes the queue to the file named by
 // SIBLING_RECORD (one call per line, arguments separated by a 0x1F byte),
-// and its standard input, when it has a request there, to that file with
-// ".in" added (one call per line, line feeds written as 0x1E), and ends
-// with the status given by SIBLING_STATUS (0 when unset), so a test can
-// check exactly what the paper size tool asked for and make the call fail.
-// The question "-P <queue> -state" is answered, not recorded: the queue is
-// there with a PPD and has none of the labels asked about.
+// and the request on its standard input, when NV_LABEL_REQUEST=1 says it
+// has one, to that file with ".in" added (one call per line, line feeds
+// written as 0x1E), and ends with the status given by SIBLING_STATUS (0
+// when unset), so a test can check exactly what the paper size tool asked
+// for and make the call fail. A request that asks for the queue's state
+// ("state") is answered (the queue is there with a PPD and has none of the
+// labels asked about, "ready" last) unless SIBLING_STATUS fails it there;
+// the call is recorded only once the tool says "go", and one called off
+// (the input ends instead) ends with status 3 unrecorded.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -26,23 +28,30 @@ bool Append(const char* path, const std::string& line) {
 int main(int argc, char** argv) {
   const char* status = std::getenv("SIBLING_STATUS");
   const int ending = status != nullptr ? std::atoi(status) : 0;
-  const bool request = std::getenv("NV_LABEL_REQUEST") != nullptr;
-  const bool state = argc == 4 && std::strcmp(argv[3], "-state") == 0;
+  const char* requested = std::getenv("NV_LABEL_REQUEST");
+  const bool request = requested != nullptr && std::strcmp(requested, "1") == 0;
   std::string input;
-  if (state || request) {
-    input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  }
-  if (state) {
-    if (ending != 0) return ending;
+  if (request) {
+    std::string line;
+    bool asked = false;
     std::string answer = "queue\tok\n";
-    for (size_t start = 0; start < input.size();) {
-      const size_t end = input.find('\n', start);
-      const std::string line = input.substr(start, end - start);
-      start = end == std::string::npos ? input.size() : end + 1;
-      if (line.rfind("NvL", 0) == 0) answer += "label\t" + line.substr(0, 15) + "\tabsent\n";
+    while (std::getline(std::cin, line)) {
+      if (line == "state") {
+        asked = true;
+        break;
+      }
+      if (line.rfind("ask\t", 0) == 0) {
+        answer += "label\t" + line.substr(4, 15) + "\tabsent\n";
+      } else {
+        input += line + "\n";
+      }
     }
-    std::fputs(answer.c_str(), stdout);
-    return 0;
+    if (asked) {
+      if (ending != 0) return ending;
+      std::fputs((answer + "ready\n").c_str(), stdout);
+      std::fflush(stdout);
+      if (!std::getline(std::cin, line) || line != "go") return 3;
+    }
   }
   const char* record = std::getenv("SIBLING_RECORD");
   if (record != nullptr) {
@@ -52,11 +61,10 @@ int main(int argc, char** argv) {
       line += argv[i];
     }
     if (!Append(record, line + "\n")) return 99;
-    std::string in = input;
-    for (char& c : in) {
+    for (char& c : input) {
       if (c == '\n') c = '\x1e';
     }
-    if (request && !Append((std::string(record) + ".in").c_str(), in + "\n")) return 99;
+    if (request && !Append((std::string(record) + ".in").c_str(), input + "\n")) return 99;
   }
   return ending;
 }
