@@ -13,7 +13,6 @@
 
 #include "private_cupsd.h"
 #include "run_program.h"
-#include "settled_changes.h"
 #include "temp_tree.h"
 
 namespace {
@@ -109,12 +108,12 @@ TEST_F(NvSizeToolCupsTest, TheStateTellsTheQueueItsLabelsAndTheDefaultsNamingThe
        "nvsizetoolcups: queue 'raw': the queue has no PPD (a driverless queue?)\n"},
   };
   for (const auto& c : cases) {
-    const int requests = SettledQueueChanges(*cupsd);
+    const int requests = cupsd->QueueChangeRequests();
     RunResult state = Run({"-P", c.queue, "-state"}, (c.need_ppd ? "need\tppd\n" : "") + labels);
     EXPECT_EQ(state.status, c.status) << c.queue << " " << c.need_ppd;
     EXPECT_EQ(state.out, c.out) << c.queue << " " << c.need_ppd;
     EXPECT_EQ(state.err, c.err) << c.queue << " " << c.need_ppd;
-    EXPECT_EQ(SettledQueueChanges(*cupsd), requests);
+    EXPECT_EQ(cupsd->QueueChangeRequests(), requests);
   }
 
   // An answer that cannot be written is a failure.

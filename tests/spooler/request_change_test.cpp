@@ -16,7 +16,6 @@
 #include "ppd_page_sizes.h"
 #include "private_cupsd.h"
 #include "run_program.h"
-#include "settled_changes.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ class RequestChangeTest : public ::testing::Test {
     return ChangeQueueByRequest(*queue, request, added, set_options);
   }
 
-  int QueueChanges() const { return SettledQueueChanges(*cupsd); }
+  int QueueChanges() const { return cupsd->QueueChangeRequests(); }
 
   void SetOptions(const std::vector<std::string>& options) const {
     std::vector<std::string> argv = {"lpadmin", "-p", "labels"};

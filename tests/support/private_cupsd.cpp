@@ -100,12 +100,26 @@ std::string PrivateCupsd::StopCommand() const {
 }
 
 int PrivateCupsd::QueueChangeRequests() const {
-  std::ifstream in(dir_ + "/logs/access_log");
-  int count = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("CUPS-Add-Modify-Printer") != std::string::npos) ++count;
+  auto count = [this] {
+    std::ifstream in(dir_ + "/logs/access_log");
+    int changes = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("CUPS-Add-Modify-Printer") != std::string::npos) ++changes;
+    }
+    return changes;
+  };
+  // The server writes a request's line after it has answered, so a count
+  // taken right after a change may miss it: a request of the test's own
+  // between two counts lets the log catch up, and the count stands once two
+  // agree.
+  int changes = count();
+  for (int round = 0; round < 20; ++round) {
+    FetchPpd("labels");
+    const int again = count();
+    if (again == changes) return changes;
+    changes = again;
   }
-  return count;
+  return changes;
 }
 
 std::string PrivateCupsd::ServerLog() const {

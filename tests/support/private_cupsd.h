@@ -45,7 +45,7 @@ class PrivateCupsd {
   // Standard output of `lpoptions -p queue -l` run against this server.
   std::string Options(const std::string& queue) const;
   // How many requests to change a queue (CUPS-Add-Modify-Printer) the
-  // server has logged so far.
+  // server has logged so far, once its log has caught up.
   int QueueChangeRequests() const;
   // The server's own log so far (its error log).
   std::string ServerLog() const;
