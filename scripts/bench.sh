@@ -86,13 +86,26 @@ ln -s "$repo/build-bench/sizetool/nvsizetoollpr" "$work/bin/nvsizetoollpr_kl6112
 printf '#include <stdio.h>\nint main(void) { puts("hello, world"); return 0; }\n' >"$work/hello.c"
 cc -O2 -o "$work/hello" "$work/hello.c"
 
+# The spooler side's stand-in: a change's question is answered (the queue
+# is there and has none of the labels) and its go-ahead taken; anything
+# else succeeds at once.
+cat >"$work/spooler-standin" <<'STANDIN'
+#!/bin/sh
+[ "$NV_LABEL_REQUEST" = 1 ] || exit 0
+while IFS= read -r line; do [ "$line" = state ] && break; done
+printf 'queue\tok\nready\n'
+read -r line
+exit 0
+STANDIN
+chmod 755 "$work/spooler-standin"
+
 # A copy of the sample tree with n custom labels "Label 00000" ... in every
-# file that records them; the spooler side is a stand-in that succeeds.
+# file that records them; the spooler side is the stand-in.
 lay_tree() {
   local n=$1 dir=$2
   cp -R examples/tree "$dir"
   mkdir -p "$dir/kl6112a/lpd"
-  ln -s /bin/true "$dir/kl6112a/lpd/nvsizetoolcups"
+  ln -s "$work/spooler-standin" "$dir/kl6112a/lpd/nvsizetoolcups"
   local inf="$dir/kl6112a/inf"
   awk -v n="$n" -v func="$inf/nvkl6112afunc" -v info="$inf/paperinfkl6112apt1" \
       -v area="$inf/ImagingArea" -v dim="$inf/PaperDimension" 'BEGIN {

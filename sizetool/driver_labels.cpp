@@ -44,23 +44,56 @@ Status ReadText(const std::string& path, std::string& text) {
   return read;
 }
 
+// The figures after "<id>:" at at, up to the first that does not read.
+std::vector<double> FiguresAt(const char* at) {
+  std::vector<double> values;
+  for (;;) {
+    char* end = nullptr;
+    const double value = std::strtod(at, &end);
+    if (end == at || !std::isfinite(value)) break;
+    values.push_back(value);
+    at = end;
+  }
+  return values;
+}
+
 // "<id>:" and the figures after it, of the lines of a geometry file.
 void ReadFigures(const std::string& text, std::map<std::string, std::vector<double>>& figures) {
   EachLine(text, [&figures](const char* line, int length) {
     if (length <= kLabelIdLength || line[kLabelIdLength] != ':') return;
     const std::string id(line, kLabelIdLength);
     if (!IsLabelIdentifier(id) || figures.count(id) != 0) return;
-    std::vector<double> values;
-    const char* at = line + kLabelIdLength + 1;
-    for (;;) {
-      char* end = nullptr;
-      const double value = std::strtod(at, &end);
-      if (end == at || !std::isfinite(value)) break;
-      values.push_back(value);
-      at = end;
-    }
-    figures[id] = values;
+    figures[id] = FiguresAt(line + kLabelIdLength + 1);
   });
+}
+
+// The figures of the first line of text that begins with "<id>:"; none
+// when there is no such line.
+std::vector<double> FiguresOf(const std::string& text, const std::string& id) {
+  const std::string head = id + ":";
+  size_t at = text.compare(0, head.size(), head) == 0 ? 0 : text.find("\n" + head);
+  if (at == std::string::npos) return {};
+  if (at != 0 || text.compare(0, head.size(), head) != 0) ++at;
+  const size_t end = text.find('\n', at);
+  const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+  return FiguresAt(line.c_str() + head.size());
+}
+
+// Millimetres from the figures of the paper-dimension line (width and
+// length) and of the imaging-area line (left, top, right edge and far
+// edge), in points; false when they are not two and four.
+bool GeometryFromFigures(const std::vector<double>& dimension, const std::vector<double>& a,
+                         LabelGeometry& g) {
+  if (dimension.size() != 2 || a.size() != 4) return false;
+  const double width = dimension[0];
+  const double length = dimension[1];
+  g.width_mm = width * kMillimetresPerPoint;
+  g.length_mm = length * kMillimetresPerPoint;
+  g.left_mm = a[0] * kMillimetresPerPoint;
+  g.top_mm = a[1] * kMillimetresPerPoint;
+  g.right_mm = (width - a[2]) * kMillimetresPerPoint;
+  g.bottom_mm = (length - a[3]) * kMillimetresPerPoint;
+  return true;
 }
 
 int MediaType(const std::string& path) {
@@ -95,23 +128,14 @@ void LabelsFromTexts(const std::string& function, const std::string& dimension_t
   for (DriverLabel& label : labels) {
     const auto dimension = dimensions.find(label.id);
     const auto area = areas.find(label.id);
-    if (dimension == dimensions.end() || dimension->second.size() != 2 || area == areas.end() ||
-        area->second.size() != 4) {
-      continue;
-    }
-    // Width and length; left, top, right edge and far edge.
-    const double width = dimension->second[0];
-    const double length = dimension->second[1];
-    const std::vector<double>& a = area->second;
-    LabelGeometry& g = label.geometry;
-    g.width_mm = width * kMillimetresPerPoint;
-    g.length_mm = length * kMillimetresPerPoint;
-    g.left_mm = a[0] * kMillimetresPerPoint;
-    g.top_mm = a[1] * kMillimetresPerPoint;
-    g.right_mm = (width - a[2]) * kMillimetresPerPoint;
-    g.bottom_mm = (length - a[3]) * kMillimetresPerPoint;
-    label.has_geometry = true;
+    if (dimension == dimensions.end() || area == areas.end()) continue;
+    label.has_geometry = GeometryFromFigures(dimension->second, area->second, label.geometry);
   }
+}
+
+bool LabelGeometryInTexts(const std::string& id, const std::string& dimension_text,
+                          const std::string& area_text, LabelGeometry& geometry) {
+  return GeometryFromFigures(FiguresOf(dimension_text, id), FiguresOf(area_text, id), geometry);
 }
 
 int MediaTypeOfRecord(const std::string& model, const std::string& name) {

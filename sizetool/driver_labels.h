@@ -29,6 +29,12 @@ Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labe
 void LabelsFromTexts(const std::string& function, const std::string& dimension_text,
                      const std::string& area_text, std::vector<DriverLabel>& labels);
 
+// The geometry of the label with identifier id, from the first lines of
+// the two files' texts that begin with it; false when either has none (or
+// not the figures it should).
+bool LabelGeometryInTexts(const std::string& id, const std::string& dimension_text,
+                          const std::string& area_text, LabelGeometry& geometry);
+
 // -S of the label's media record; -1 when there is none to read.
 int MediaTypeOfRecord(const std::string& model, const std::string& name);
 

@@ -123,14 +123,11 @@ Status FindStored(LabelPlan& plan) {
   }
   plan.old_id = stored.id;
   if (!stored.found()) return Status::Ok();
-  std::vector<DriverLabel> labels;
-  LabelsFromTexts(function.before, plan.files[kPaperDimension].before,
-                  plan.files[kImagingArea].before, labels);
   plan.old_label.id = plan.old_id;
   plan.old_label.name = plan.name;
-  for (const DriverLabel& label : labels) {
-    if (label.id == plan.old_id) plan.old_label = label;
-  }
+  plan.old_label.has_geometry =
+      LabelGeometryInTexts(plan.old_id, plan.files[kPaperDimension].before,
+                           plan.files[kImagingArea].before, plan.old_label.geometry);
   plan.old_label.media_type = MediaTypeOfRecord(plan.model, plan.name);
   return Status::Ok();
 }
