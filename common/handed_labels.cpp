@@ -41,6 +41,17 @@ bool ReadLines(const std::string& text, std::vector<HandedLabel>& labels,
 
 }  // namespace
 
+std::vector<std::string> TabFields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
 std::string HandedLabelLine(const HandedLabel& label) {
   return label.id + "\t" + ExactGeometryText(label.geometry) + "\t" + label.name + "\n";
 }

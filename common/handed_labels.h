@@ -21,6 +21,10 @@ struct HandedLabel {
 };
 
 std::string HandedLabelLine(const HandedLabel& label);
+
+// The tab-separated fields of a line of these formats (the labels, the
+// request and the answer about a queue): at least one, empty ones kept.
+std::vector<std::string> TabFields(const std::string& line);
 std::string KeptLabelLine(const std::string& id);
 
 // Reads the lines of text. False, with the lines read so far, at the first

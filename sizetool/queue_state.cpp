@@ -1,20 +1,6 @@
 #include "queue_state.h"
 
-
-namespace {
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-}  // namespace
+#include "handed_labels.h"
 
 bool QueueState::Shows(const std::string& id) const {
   const auto found = labels.find(id);
@@ -28,7 +14,7 @@ bool ReadQueueState(const std::string& answer, QueueState& state) {
   while (start < answer.size()) {
     const size_t end = answer.find('\n', start);
     if (end == std::string::npos) return false;
-    const std::vector<std::string> f = Fields(answer.substr(start, end - start));
+    const std::vector<std::string> f = TabFields(answer.substr(start, end - start));
     start = end + 1;
     if (f[0] == "queue" && f.size() == 2) {
       said_queue = true;

@@ -4,23 +4,13 @@
 #include <iterator>
 
 #include "custom_tape.h"
+#include "handed_labels.h"
 
 namespace {
 
 template <size_t N>
 bool IsOneOf(const std::string& word, const char* const (&words)[N]) {
   return std::find(std::begin(words), std::end(words), word) != std::end(words);
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
 }
 
 // A PPD option keyword: printable ASCII without ":" (it would end the
@@ -47,7 +37,7 @@ bool IsOptionValue(const std::string& text) {
 constexpr size_t kValueMax = 255;
 
 bool ReadLine(const std::string& line, QueueRequest& request) {
-  const std::vector<std::string> f = Fields(line);
+  const std::vector<std::string> f = TabFields(line);
   if (f[0] == "remove" && f.size() == 2 && IsLabelIdentifier(f[1])) {
     request.removed.insert(f[1]);
     return true;

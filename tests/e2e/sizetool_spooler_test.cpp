@@ -147,6 +147,45 @@ class SizeSpoolerTest : public SizeToolTest {
     return RunProgram("/usr/bin/cupstestppd", {"cupstestppd", tree.Path("tested.ppd")});
   }
 
+  // A second model's tree with the standard files, its sibling the real one.
+  std::string SecondModel() {
+    const std::string first = model;
+    model = "kl6122ax";
+    WriteStandardFiles();
+    InstallSibling(NVSIZETOOLCUPS_PATH);
+    const std::string second = model;
+    model = first;
+    return second;
+  }
+
+  // Adds labels A0, A1, ... with this model and B0, B1, ... with the model
+  // second (run with env), a pair at once each time: every run succeeds,
+  // and the queue has every label once.
+  void AddPairsAtOnce(const std::string& second, const std::map<std::string, std::string>& env,
+                      int pairs) const {
+    for (int i = 0; i < pairs; ++i) {
+      std::vector<RunResult> results(2);
+      std::thread other([&] {
+        results[1] = RunAs("nvsizetoollpr_" + second,
+                           {"-P", "labels", "-n", "B" + std::to_string(i), "-w", "40", "-h", "30"},
+                           env);
+      });
+      results[0] = RunTool({"-P", "labels", "-n", "A" + std::to_string(i), "-w", "40", "-h", "30"});
+      other.join();
+      for (const RunResult& result : results) EXPECT_EQ(result.status, 0) << result.err;
+    }
+    const std::string ppd = cupsd->FetchPpd("labels");
+    int entries = 0;
+    for (const std::string& line : Lines(ppd)) {
+      if (line.rfind("*PageSize NvL", 0) == 0) ++entries;
+    }
+    EXPECT_EQ(entries, 2 * pairs);
+    for (int i = 0; i < pairs; ++i) {
+      EXPECT_NE(ppd.find("/A" + std::to_string(i) + ": "), std::string::npos) << i;
+      EXPECT_NE(ppd.find("/B" + std::to_string(i) + ": "), std::string::npos) << i;
+    }
+  }
+
   // The queue's own options, as `lpoptions -p queue` lists them.
   std::string QueueOptions(const std::string& queue) const {
     RunResult listed = RunProgram("/usr/bin/lpoptions", {"lpoptions", "-p", queue}, ServerEnv());
@@ -343,35 +382,7 @@ TEST_F(SizeSpoolerTest, ServerThatNeverAnswers) {
 // Two models add labels to one queue at the same moment, many times: the
 // queue keeps every one of them.
 TEST_F(SizeSpoolerTest, TwoModelsAddingToOneQueueAtOnceLoseNothing) {
-  const std::string first = model;
-  model = "kl6122ax";
-  WriteStandardFiles();
-  InstallSibling(NVSIZETOOLCUPS_PATH);
-  const std::string second = model;
-  model = first;
-
-  const int pairs = 12;
-  for (int i = 0; i < pairs; ++i) {
-    std::vector<RunResult> results(2);
-    std::thread other([&] {
-      results[1] = RunAs("nvsizetoollpr_" + second,
-                         {"-P", "labels", "-n", "B" + std::to_string(i), "-w", "40", "-h", "30"},
-                         ServerEnv());
-    });
-    results[0] = RunTool({"-P", "labels", "-n", "A" + std::to_string(i), "-w", "40", "-h", "30"});
-    other.join();
-    for (const RunResult& result : results) EXPECT_EQ(result.status, 0) << result.err;
-  }
-  const std::string ppd = cupsd->FetchPpd("labels");
-  int entries = 0;
-  for (const std::string& line : Lines(ppd)) {
-    if (line.rfind("*PageSize NvL", 0) == 0) ++entries;
-  }
-  EXPECT_EQ(entries, 2 * pairs);
-  for (int i = 0; i < pairs; ++i) {
-    EXPECT_NE(ppd.find("/A" + std::to_string(i) + ": "), std::string::npos) << i;
-    EXPECT_NE(ppd.find("/B" + std::to_string(i) + ": "), std::string::npos) << i;
-  }
+  AddPairsAtOnce(SecondModel(), ServerEnv(), 12);
 }
 
 TEST_F(SizeSpoolerTest, SameNameAgainReplacesTheEntries) {
@@ -1012,17 +1023,6 @@ namespace {
 // label's name holds.
 class QueueTruthTest : public SizeSpoolerTest {
  protected:
-  // A second model's tree with the standard files, its sibling the real one.
-  std::string SecondModel() {
-    const std::string first = model;
-    model = "kl6122ax";
-    WriteStandardFiles();
-    InstallSibling(NVSIZETOOLCUPS_PATH);
-    const std::string second = model;
-    model = first;
-    return second;
-  }
-
   int PageSizeEntries() const {
     int entries = 0;
     for (const std::string& line : Lines(cupsd->FetchPpd("labels"))) {
@@ -1064,24 +1064,7 @@ TEST_F(QueueTruthTest, TwoSpellingsOfTheServerLoseNothing) {
   const std::string server = cupsd->Server();
   ASSERT_EQ(server.rfind("localhost:", 0), 0u) << server;
   other_spelling["CUPS_SERVER"] = "127.0.0.1:" + server.substr(server.find(':') + 1);
-  const int pairs = 15;
-  for (int i = 0; i < pairs; ++i) {
-    std::vector<RunResult> results(2);
-    std::thread other([&] {
-      results[1] = RunAs("nvsizetoollpr_" + second,
-                         {"-P", "labels", "-n", "B" + std::to_string(i), "-w", "40", "-h", "30"},
-                         other_spelling);
-    });
-    results[0] = RunTool({"-P", "labels", "-n", "A" + std::to_string(i), "-w", "40", "-h", "30"});
-    other.join();
-    for (const RunResult& result : results) EXPECT_EQ(result.status, 0) << result.err;
-  }
-  EXPECT_EQ(PageSizeEntries(), 2 * pairs);
-  const std::string ppd = cupsd->FetchPpd("labels");
-  for (int i = 0; i < pairs; ++i) {
-    EXPECT_NE(ppd.find("/A" + std::to_string(i) + ": "), std::string::npos) << i;
-    EXPECT_NE(ppd.find("/B" + std::to_string(i) + ": "), std::string::npos) << i;
-  }
+  AddPairsAtOnce(second, other_spelling, 15);
 }
 
 // Names the PPD holds with a quote, a colon (written as hexadecimal) or an

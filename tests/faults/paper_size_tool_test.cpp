@@ -230,25 +230,28 @@ TEST_F(LabelAddFaults, KillAtAnyCallLeavesTheChangeWholeOrTakenBackByTheNextRun)
 
 enum DeleteStage : size_t { kDeleteJournalRead, kDeleteHeadParams };
 
+std::vector<Stage> DeleteStages() {
+  return {{StageKind::Read, kJournal},      {StageKind::Read, kRc},
+          {StageKind::Read, kFunc},         {StageKind::Read, kPaperInf},
+          {StageKind::Read, kRc},           {StageKind::Read, kImaging},
+          {StageKind::Read, kDimension},    {StageKind::Read, "kl6112a/inf/customtape/Old.bin"},
+          {StageKind::Replace, kFunc},      {StageKind::Backup, kFunc},
+          {StageKind::Replace, kPaperInf},  {StageKind::Backup, kPaperInf},
+          {StageKind::Replace, kRc},        {StageKind::Backup, kRc},
+          {StageKind::Replace, kImaging},   {StageKind::Backup, kImaging},
+          {StageKind::Replace, kDimension}, {StageKind::Backup, kDimension},
+          {StageKind::Replace, kJournal},   {StageKind::RemoveJournal, kJournal},
+          {StageKind::RemoveBackup, kFunc}, {StageKind::RemoveBackup, kPaperInf},
+          {StageKind::RemoveBackup, kRc},   {StageKind::RemoveBackup, kImaging},
+          {StageKind::RemoveBackup, kDimension}};
+}
+
+
 class LabelDeleteFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     sc.files = {kFunc, kRc, kPaperInf, kImaging, kDimension, kJournal};
-    sc.stages = {{StageKind::Read, kJournal},      {StageKind::Read, kRc},
-                 {StageKind::Read, kFunc},         {StageKind::Read, kPaperInf},
-                 {StageKind::Read, kRc},           {StageKind::Read, kImaging},
-                 {StageKind::Read, kDimension},
-                 // The label's media type, for giving it back to the queue.
-                 {StageKind::Read, "kl6112a/inf/customtape/Old.bin"},
-                 {StageKind::Replace, kFunc},
-                 {StageKind::Backup, kFunc},       {StageKind::Replace, kPaperInf},
-                 {StageKind::Backup, kPaperInf},   {StageKind::Replace, kRc},
-                 {StageKind::Backup, kRc},         {StageKind::Replace, kImaging},
-                 {StageKind::Backup, kImaging},    {StageKind::Replace, kDimension},
-                 {StageKind::Backup, kDimension},  {StageKind::Replace, kJournal},
-                 {StageKind::RemoveJournal, kJournal}, {StageKind::RemoveBackup, kFunc},
-                 {StageKind::RemoveBackup, kPaperInf}, {StageKind::RemoveBackup, kRc},
-                 {StageKind::RemoveBackup, kImaging},  {StageKind::RemoveBackup, kDimension}};
+    sc.stages = DeleteStages();
     ASSERT_NO_FATAL_FAILURE(RequireStrace());
     ASSERT_NO_FATAL_FAILURE(TraceNormalRun(sc, &base));
     // The normal run took the label out everywhere and reset the media size.
@@ -319,21 +322,6 @@ struct QueueSweepCase {
   size_t labelsAfter;
 };
 
-std::vector<Stage> DeleteStages() {
-  return {{StageKind::Read, kJournal},      {StageKind::Read, kRc},
-          {StageKind::Read, kFunc},         {StageKind::Read, kPaperInf},
-          {StageKind::Read, kRc},           {StageKind::Read, kImaging},
-          {StageKind::Read, kDimension},    {StageKind::Read, "kl6112a/inf/customtape/Old.bin"},
-          {StageKind::Replace, kFunc},      {StageKind::Backup, kFunc},
-          {StageKind::Replace, kPaperInf},  {StageKind::Backup, kPaperInf},
-          {StageKind::Replace, kRc},        {StageKind::Backup, kRc},
-          {StageKind::Replace, kImaging},   {StageKind::Backup, kImaging},
-          {StageKind::Replace, kDimension}, {StageKind::Backup, kDimension},
-          {StageKind::Replace, kJournal},   {StageKind::RemoveJournal, kJournal},
-          {StageKind::RemoveBackup, kFunc}, {StageKind::RemoveBackup, kPaperInf},
-          {StageKind::RemoveBackup, kRc},   {StageKind::RemoveBackup, kImaging},
-          {StageKind::RemoveBackup, kDimension}};
-}
 
 // Replacing "Old": its lines go and the new ones come in every file, the
 // settings' media size moves, the media record is written anew.
