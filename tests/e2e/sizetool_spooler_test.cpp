@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -1167,6 +1168,52 @@ TEST_F(SizeSpoolerTest, AReplacementOnAPrintingQueueGivesUpWithNothingChanged) {
   ExpectNoStrayFiles();
   ASSERT_TRUE(cupsd->WaitUntilJobsDone("slowq", 30)) << "the job did not end";
   EXPECT_EQ(cupsd->SlowBackendRuns(), 1) << "the job was sent again";
+}
+
+}  // namespace
+
+namespace {
+
+// A deletion stopped once the queue had lost the label, the label being
+// the queue's default: the next change of either tool takes it back, and
+// the queue gets the label again with every default as it was.
+TEST_F(SizeSpoolerTest, AStoppedDeletionIsTakenBackWithTheQueuesDefaults) {
+  Add({"-P", "labels", "-n", "Tag", "-w", "40", "-h", "30", "-S", "1"});
+  const std::string id = IdOf("Tag");
+  ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-o", "PageSize=" + id, "-o", "media-default=" + id}))
+      << cupsd->Error();
+  const Snapshot before = TakeData();
+  const std::string ppd = cupsd->FetchPpd("labels");
+  ASSERT_NE(ppd.find("*DefaultPageSize: " + id + "\n"), std::string::npos);
+  ASSERT_NE(QueueOptions("labels").find("media=" + id), std::string::npos);
+
+  // The real spooler side makes the change; then the tool is killed.
+  InstallSiblingScript("'" + std::string(NVSIZETOOLCUPS_PATH) + "' \"$@\"\n" +
+                       "[ \"$3\" = -d ] && kill -KILL $PPID\nexit 0");
+  RunResult stopped = RunTool({"-P", "labels", "-d", "Tag"});
+  EXPECT_EQ(stopped.status, 128 + SIGKILL) << stopped.err;
+  EXPECT_EQ(PpdLinesWith(id), std::vector<std::string>{});
+  EXPECT_TRUE(tree.Exists(InfDir() + "/.nvlabelkit-journal"));
+
+  InstallSibling(NVSIZETOOLCUPS_PATH);
+  std::vector<std::string> argv = {"nvlabelconf_" + model, "-P", "labels", "-copy", "2"};
+  std::map<std::string, std::string> env = ServerEnv();
+  env["NV_TAVRIX_ROOT"] = tree.Root();
+  RunResult next = RunProgram(NVLABELCONF_PATH, argv, env);
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.err,
+            "nvlabelconf_kl6112a: took back an unfinished change of 'Tag' (the run was stopped)\n");
+  Snapshot expected = before;
+  expected[RcFile()] = {tree.Read(RcFile()), tree.Mode(RcFile())};
+  ExpectSame(expected);
+  EXPECT_EQ(PpdLinesWith(id + "/").size(), 4u);
+  EXPECT_EQ(PpdLinesWith("*DefaultPageSize:"), std::vector<std::string>{"*DefaultPageSize: " + id});
+  EXPECT_NE(QueueOptions("labels").find("media=" + id), std::string::npos) << QueueOptions("labels");
+  RunResult listed = RunTool({"-P", "labels", "--list"});
+  const size_t row = listed.out.find("Tag\t" + id);
+  ASSERT_NE(row, std::string::npos) << listed.out;
+  const std::string line = listed.out.substr(row, listed.out.find('\n', row) - row);
+  EXPECT_EQ(line.substr(line.rfind('\t') + 1), "yes") << line;
 }
 
 }  // namespace
