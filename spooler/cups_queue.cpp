@@ -231,36 +231,15 @@ Status CupsQueue::IsPrinting(bool& printing) {
 
 Status CupsQueue::MoveDefaultsNaming(const std::set<std::string>& keywords,
                                       const std::string& successor) {
-  static const char* const kDefaults[] = {"media-default", "PageSize-default"};
-  ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                      uri_.c_str());
-  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                       nullptr, kDefaults);
-  ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
-  if (timed_out_ || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-    cups_->ippDelete(answer);
-    return Failed("cannot read the queue's default options: " + LastError(*cups_));
+  std::map<std::string, std::string> own;
+  Status status = ReadOwnDefaults(own);
+  if (!status.ok()) return status;
+  std::map<std::string, std::optional<std::string>> changes;
+  for (const auto& [name, value] : own) {
+    if (keywords.count(value) == 0) continue;
+    changes[name] = successor.empty() ? std::nullopt : std::optional<std::string>(successor);
   }
-  // The queue's own options come first; the PPD's defaults may follow
-  // under the same names.
-  ipp_t* change = nullptr;
-  for (const char* name : kDefaults) {
-    ipp_attribute_t* attribute = cups_->ippFindAttribute(answer, name, IPP_TAG_ZERO);
-    const char* value = attribute != nullptr ? cups_->ippGetString(attribute, 0, nullptr) : nullptr;
-    if (value == nullptr || keywords.count(value) == 0) continue;
-    if (change == nullptr) change = NewChangeRequest();
-    if (successor.empty()) {
-      cups_->ippAddOutOfBand(change, IPP_TAG_PRINTER, IPP_TAG_DELETEATTR, name);
-    } else {
-      cups_->ippAddString(change, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, name, nullptr,
-                          successor.c_str());
-    }
-  }
-  cups_->ippDelete(answer);
-  if (change == nullptr) return Status::Ok();
-  cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
-  return ChangeOutcome("cannot change the queue's default size: ");
+  return SetOwnDefaults(changes);
 }
 
 Status CupsQueue::ReadOwnDefaults(std::map<std::string, std::string>& defaults) {
