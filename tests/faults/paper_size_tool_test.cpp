@@ -118,6 +118,25 @@ RerunEnd NextRunEnd(const Baseline& base, const StagedCall& c, const std::string
   return RerunEnd{};
 }
 
+// What a kill of a journalled label change at any call leaves, and what
+// the next run of the same command makes of it: each file renamed before
+// the kill holds its new contents (the journal aside); the next run ends
+// with the change made, whole, taking a standing journal back first.
+CrashExpectation JournalledChange(const Baseline& base, const std::string& label,
+                                  const RerunEnd& after_done) {
+  CrashExpectation expect;
+  expect.afterKillAt = [&base](const StagedCall& c) {
+    FileState killed = RenamedBefore(base, c);
+    killed.erase(kJournal);
+    return killed;
+  };
+  expect.afterRerun = [&base](size_t, const FileState&) { return base.after; };
+  expect.rerunEndAt = [&base, label, after_done](const StagedCall& c) {
+    return NextRunEnd(base, c, label, after_done);
+  };
+  return expect;
+}
+
 // What a failed call of a label change must give: the file and the reason,
 // and every file as before. The journal's own calls name the journal.
 std::optional<Outcome> ChangeFailure(const std::string& what, const StagedCall& c, int error,
@@ -206,17 +225,9 @@ TEST_F(LabelAddFaults, EachFailedCallFailsTheAddWithEveryFileAsItWas) {
 }
 
 TEST_F(LabelAddFaults, KillAtAnyCallLeavesTheChangeWholeOrTakenBackByTheNextRun) {
-  CrashExpectation expect;
-  // What holds its new contents is what was renamed before the kill.
-  expect.afterKillAt = [&](const StagedCall& c) {
-    FileState killed = RenamedBefore(base, c);
-    killed.erase(kJournal);
-    return killed;
-  };
-  // The next run takes back what the journal names, then adds the label
-  // anew; after a change that stood it finds the label stored as written.
-  expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
-  expect.rerunEndAt = [&](const StagedCall& c) { return NextRunEnd(base, c, "Tag", RerunEnd{}); };
+  // After a change that stood, the next run finds the label stored as
+  // written.
+  const CrashExpectation expect = JournalledChange(base, "Tag", RerunEnd{});
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
                " kills, each followed by a clean run, " + Verdict());
@@ -289,17 +300,9 @@ TEST_F(LabelDeleteFaults, EachFailedCallIsReportedWithEveryFileAsItWas) {
 }
 
 TEST_F(LabelDeleteFaults, KillAtAnyCallLeavesTheChangeWholeOrTakenBackByTheNextRun) {
-  CrashExpectation expect;
-  expect.afterKillAt = [&](const StagedCall& c) {
-    FileState killed = RenamedBefore(base, c);
-    killed.erase(kJournal);
-    return killed;
-  };
-  // Taken back and deleted anew, or deleted already: no label by then.
-  expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
-  expect.rerunEndAt = [&](const StagedCall& c) {
-    return NextRunEnd(base, c, "Old", RerunEnd{1, "No custom label named 'Old'\n"});
-  };
+  // After a deletion that stood, the next run finds no label.
+  const CrashExpectation expect =
+      JournalledChange(base, "Old", RerunEnd{1, "No custom label named 'Old'\n"});
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
                " kills, each followed by a next run, " + Verdict());
@@ -425,16 +428,7 @@ class QueueKillSweep : public ::testing::TestWithParam<QueueSweepCase> {
 
 TEST_P(QueueKillSweep, AfterAKillTheNextRunLeavesDriverAndQueueAsAfterTheChange) {
   const QueueSweepCase& param = GetParam();
-  CrashExpectation expect;
-  expect.afterKillAt = [&](const StagedCall& c) {
-    FileState killed = RenamedBefore(base, c);
-    killed.erase(kJournal);
-    return killed;
-  };
-  expect.afterRerun = [&](size_t, const FileState&) { return base.after; };
-  expect.rerunEndAt = [&](const StagedCall& c) {
-    return NextRunEnd(base, c, param.label, param.afterDone);
-  };
+  CrashExpectation expect = JournalledChange(base, param.label, param.afterDone);
   expect.afterRerunCheck = [&](const TempTree& tree) { ExpectInStep(tree); };
   int points = SweepCrashes(sc, base, expect);
   ReportFigure("crash points: " + sc.title + ": " + std::to_string(points) +
