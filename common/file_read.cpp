@@ -21,15 +21,19 @@ Status ReadDataFile(const std::string& path, std::string& text) {
   struct stat info;
   int error = fstat(fd, &info) != 0 ? errno : 0;
   if (error == 0 && !S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-  if (error == 0 && info.st_size > 0) text.reserve(static_cast<size_t>(info.st_size));
-  char block[65536];
+  // Read straight into the text, sized as the file says and grown should
+  // the file grow meanwhile.
+  size_t used = 0;
+  if (error == 0) text.resize(static_cast<size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
   while (error == 0) {
-    const ssize_t got = read(fd, block, sizeof block);
+    if (used == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = read(fd, &text[used], text.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) error = errno;
     if (got <= 0) break;
-    text.append(block, static_cast<size_t>(got));
+    used += static_cast<size_t>(got);
   }
+  text.resize(used);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     text.clear();

@@ -7,7 +7,8 @@ Status ChangeFiles::Prepare(const std::vector<PlannedFile>& files) {
     auto file = std::make_unique<File>();
     Status status = file->replacement.Begin(planned.path);
     if (status.ok()) {
-      file->replacement.Write(planned.after.data(), planned.after.size());
+      const std::string& text = planned.current();
+      file->replacement.Write(text.data(), text.size());
       status = file->replacement.Finish();
     }
     if (status.ok()) status = file->backup.Keep(planned.path);

@@ -27,7 +27,6 @@ Status ReadDataFiles(const std::string& model, LabelPlan& plan) {
       read = Status::Ok();
     }
     if (!read.ok()) return read;
-    file.after = file.before;
     plan.files.push_back(std::move(file));
   }
   return Status::Ok();
@@ -35,9 +34,10 @@ Status ReadDataFiles(const std::string& model, LabelPlan& plan) {
 
 Status Rewrite(PlannedFile& file, const RewriteRule& rule, int& changed) {
   std::string out;
-  changed = RewriteText(file.after, rule, out);
+  changed = RewriteText(file.current(), rule, out);
   if (changed < 0) return Status::SystemError(Status::Operation::kAccessFile, file.path, ENOMEM);
   file.after = std::move(out);
+  file.edited = true;
   return Status::Ok();
 }
 
@@ -99,7 +99,7 @@ Status PlanRemoval(LabelPlan& plan, const std::string& successor) {
   // The name stands only on a line that is no entry (a comment, say).
   if (changed == 0) return Status::NotFound();
   // The paper information file's identifier is the one the later files use.
-  const LabelLookup info = FindLabelInText(plan.files[kPaperInfo].after, plan.name);
+  const LabelLookup info = FindLabelInText(plan.files[kPaperInfo].current(), plan.name);
   if (info.error != 0) {
     return Status::SystemError(Status::Operation::kAccessFile, plan.files[kPaperInfo].path,
                                info.error);
@@ -179,6 +179,7 @@ Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
   tape.after = std::string(reinterpret_cast<const char*>(kCustomTapeCommandHeader),
                            kCommandHeaderSize) +
                std::string(reinterpret_cast<const char*>(record.bytes), kCustomTapeRecordSize);
+  tape.edited = true;
 
   status = FindStored(plan);
   if (!status.ok()) return status;
@@ -195,7 +196,7 @@ Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
   plan.files.push_back(std::move(tape));
   if (plan.stored_as_written) {
     plan.new_id = plan.old_id;
-    for (PlannedFile& file : plan.files) file.after = file.before;
+    for (PlannedFile& file : plan.files) file.edited = false;
     return Status::Ok();
   }
 

@@ -17,8 +17,11 @@ struct PlannedFile {
   std::string path;
   bool existed = true;  // false: the change creates it
   std::string before;
-  std::string after;
-  bool changes() const { return existed ? before != after : !after.empty(); }
+  std::string after;    // once edited
+  bool edited = false;
+  // The contents the change gives it so far.
+  const std::string& current() const { return edited ? after : before; }
+  bool changes() const { return existed ? edited && before != after : !current().empty(); }
 };
 
 struct LabelPlan {
