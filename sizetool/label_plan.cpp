@@ -42,15 +42,28 @@ Status Rewrite(PlannedFile& file, const RewriteRule& rule, int& changed) {
 }
 
 // Drops the lines that begin with prefix (the label's identifier and the
-// character that follows it in that file).
-Status DropLinesBeginningWith(PlannedFile& file, const std::string& prefix, int& changed) {
-  RewriteRule rule;
-  rule.line = [&prefix](const char* line, int length, bool) {
-    LineEdit edit;
-    if (LineStartsWith(line, length, prefix)) edit.action = LineEdit::kDrop;
-    return edit;
-  };
-  return Rewrite(file, rule, changed);
+// character that follows it in that file). The few lines are searched
+// for, not every line looked at: files of thousands of labels.
+void DropLinesBeginningWith(PlannedFile& file, const std::string& prefix, int& changed) {
+  const std::string& in = file.current();
+  const std::string after_line_feed = "\n" + prefix;
+  changed = 0;
+  std::string out;
+  size_t copied = 0;
+  size_t at = in.compare(0, prefix.size(), prefix) == 0 ? 0 : in.find(after_line_feed);
+  if (at != 0 && at != std::string::npos) ++at;
+  while (at != std::string::npos) {
+    if (changed++ == 0) out.reserve(in.size());
+    out.append(in, copied, at - copied);
+    const size_t line_feed = in.find('\n', at);
+    copied = line_feed == std::string::npos ? in.size() : line_feed + 1;
+    at = copied < in.size() ? in.find(after_line_feed, copied - 1) : std::string::npos;
+    if (at != std::string::npos) ++at;
+  }
+  if (changed == 0) return;
+  out.append(in, copied, std::string::npos);
+  file.after = std::move(out);
+  file.edited = true;
 }
 
 // The settings file's media size names the label: it moves to the label's
@@ -94,8 +107,7 @@ Status CopyAndAdd(PlannedFile& file, const std::string& entry, const std::string
 // lines. Not found when the function file has no entry line for it.
 Status PlanRemoval(LabelPlan& plan, const std::string& successor) {
   int changed = 0;
-  Status status = DropLinesBeginningWith(plan.files[kFunction], plan.old_id + "/", changed);
-  if (!status.ok()) return status;
+  DropLinesBeginningWith(plan.files[kFunction], plan.old_id + "/", changed);
   // The name stands only on a line that is no entry (a comment, say).
   if (changed == 0) return Status::NotFound();
   // The paper information file's identifier is the one the later files use.
@@ -105,13 +117,10 @@ Status PlanRemoval(LabelPlan& plan, const std::string& successor) {
                                info.error);
   }
   if (!info.found()) return Status::Ok();
-  status = DropLinesBeginningWith(plan.files[kPaperInfo], info.id + "/", changed);
-  if (status.ok()) status = MoveMediaSize(plan.files[kSettings], info.id, successor);
-  if (status.ok()) status = DropLinesBeginningWith(plan.files[kImagingArea], info.id + ":", changed);
-  if (status.ok()) {
-    status = DropLinesBeginningWith(plan.files[kPaperDimension], info.id + ":", changed);
-  }
-  return status;
+  DropLinesBeginningWith(plan.files[kPaperInfo], info.id + "/", changed);
+  DropLinesBeginningWith(plan.files[kImagingArea], info.id + ":", changed);
+  DropLinesBeginningWith(plan.files[kPaperDimension], info.id + ":", changed);
+  return MoveMediaSize(plan.files[kSettings], info.id, successor);
 }
 
 // The stored label's entry in the function file, and its geometry.

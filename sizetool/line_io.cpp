@@ -60,16 +60,16 @@ Status FileError(const std::string& path, int error) {
 class CopyWriter {
  public:
   explicit CopyWriter(std::string& out) : out_(out) {}
-  void Write(const char* data, int length) {
-    if (length <= 0) return;
-    out_.append(data, static_cast<size_t>(length));
+  void Write(const char* data, size_t length) {
+    if (length == 0) return;
+    out_.append(data, length);
     atLineStart_ = data[length - 1] == '\n';
   }
   // Text the rule adds: on a line of its own.
   void WriteLines(const std::string& text) {
     if (text.empty()) return;
     if (!atLineStart_) Write("\n", 1);
-    Write(text.data(), static_cast<int>(text.size()));
+    Write(text.data(), text.size());
   }
 
  private:
@@ -85,50 +85,31 @@ int RewriteText(const std::string& in, const RewriteRule& rule, std::string& out
   CopyWriter writer(out);
   int changed = 0;
   if (!rule.line || in.empty()) {
-    writer.Write(in.data(), static_cast<int>(in.size()));
+    writer.Write(in.data(), in.size());
     writer.WriteLines(rule.append);
     return 0;
   }
-  // The lines in the pieces the line reader gives a file: a line longer
-  // than the line buffer comes in pieces, as the rule expects.
-  FILE* stream = fmemopen(const_cast<char*>(in.data()), in.size(), "r");
-  if (stream == nullptr) return -1;
-  LineReader reader(stream, kPaperTextSize - 1);
+  // The rule sees each line as the line reader gives a file's: a line
+  // longer than the line buffer comes in pieces, and the rule sees the
+  // first (whole tells whether that is all of it), NUL-terminated.
+  constexpr size_t kMost = kPaperTextSize - 1;
   char piece[kPaperTextSize];
-  const char* current;
-  int count = reader.Next(&current);
-  bool lineStart = true;
-  LineEdit edit;
-  while (count > 0) {
-    // The rule learns whether the first piece of a line is the whole line:
-    // a piece without its newline is kept aside while the next is read.
-    const bool endsLine = current[count - 1] == '\n';
-    const char* following = nullptr;
-    int nextCount = 0;
-    if (!endsLine) {
-      std::memcpy(piece, current, static_cast<size_t>(count) + 1);
-      current = piece;
-      nextCount = reader.Next(&following);
-    }
-    const bool lastPiece = endsLine || nextCount == 0;
-    if (lineStart) {
-      edit = rule.line(current, count, lastPiece);
-      if (edit.action != LineEdit::kCopy) ++changed;
-      if (edit.action == LineEdit::kReplace) writer.WriteLines(edit.text);
-    }
-    if (edit.action == LineEdit::kCopy) writer.Write(current, count);
-    if (lastPiece) writer.WriteLines(edit.after);
-    lineStart = lastPiece;
-    if (endsLine) {
-      count = reader.Next(&current);
-    } else {
-      current = following;
-      count = nextCount;
-    }
+  for (size_t at = 0; at < in.size();) {
+    const void* newline = std::memchr(in.data() + at, '\n', in.size() - at);
+    const size_t end =
+        newline != nullptr ? static_cast<size_t>(static_cast<const char*>(newline) - in.data()) + 1
+                           : in.size();
+    const size_t length = end - at;
+    const size_t first = length < kMost ? length : kMost;
+    std::memcpy(piece, in.data() + at, first);
+    piece[first] = '\0';
+    const LineEdit edit = rule.line(piece, static_cast<int>(first), first == length);
+    if (edit.action != LineEdit::kCopy) ++changed;
+    if (edit.action == LineEdit::kReplace) writer.WriteLines(edit.text);
+    if (edit.action == LineEdit::kCopy) writer.Write(in.data() + at, length);
+    writer.WriteLines(edit.after);
+    at = end;
   }
-  const int error = reader.error();
-  std::fclose(stream);
-  if (error != 0) return -1;
   writer.WriteLines(rule.append);
   return changed;
 }
