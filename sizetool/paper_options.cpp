@@ -51,60 +51,56 @@ struct OptionSpec {
   int32_t needs_when;           // the value under which needs apply, or kAnyValue
   PaperOption needs[2];         // what must be given beside it
   const char* usage;            // the usage line's text; %s: the model; nullptr: no line
+  const char* what;             // what the value is, for a word that misses the option
+  const char* long_words;       // the option's words written out, blank-separated
 };
 
-// In the order of the usage text. Words are tried in this order; none is
-// the beginning of another.
+// In the order of the usage text. An option is known by its own word or by
+// its word written out, and by nothing else: a word that only begins with
+// an option's letters would set what its writer did not mean.
 const OptionSpec kOptions[] = {
     {"-P", PaperOption::kPrinter, ValueRule::kPrinterName, {}, Need::kAlways, kNoOption, kNoOption,
-     kAnyValue, {kNoOption, kNoOption}, "Printer Name, eg. %s"},
+     kAnyValue, {kNoOption, kNoOption}, "Printer Name, eg. %s", "the printer name", nullptr},
     {"-n", PaperOption::kNewLabel, ValueRule::kNewLabelName, {}, Need::kAction, kNoOption,
-     kNoOption, kAnyValue, {PaperOption::kWidth, PaperOption::kLength}, "New Label Name"},
+     kNoOption, kAnyValue, {PaperOption::kWidth, PaperOption::kLength}, "New Label Name", "the new label's name", "-name"},
     {"-w", PaperOption::kWidth, ValueRule::kSize,
      {&LabelRequest::width, nullptr, &LabelGeometry::width_mm}, Need::kOptional, kNoOption,
-     kNoOption, kAnyValue, {kNoOption, kNoOption}, "label width"},
+     kNoOption, kAnyValue, {kNoOption, kNoOption}, "label width", "the label width", "-width -wide"},
     {"-h", PaperOption::kLength, ValueRule::kSize,
      {&LabelRequest::length, nullptr, &LabelGeometry::length_mm}, Need::kOptional, kNoOption,
-     kNoOption, kAnyValue, {kNoOption, kNoOption}, "label length"},
+     kNoOption, kAnyValue, {kNoOption, kNoOption}, "label length", "the label length", "-height"},
     {"-g", PaperOption::kGap, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::gap_mm},
-     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "label spacing"},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "label spacing", "the gap between labels", "-gap"},
     {"-b", PaperOption::kBottom, ValueRule::kMillimetres,
      {nullptr, nullptr, &LabelGeometry::bottom_mm}, Need::kOptional, kNoOption, kNoOption,
-     kAnyValue, {kNoOption, kNoOption}, "bottom margin"},
+     kAnyValue, {kNoOption, kNoOption}, "bottom margin", "the bottom margin", "-bottom"},
     {"-t", PaperOption::kTop, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::top_mm},
      Need::kOptional, PaperOption::kLength, kNoOption, kAnyValue, {kNoOption, kNoOption},
-     "top margin"},
+     "top margin", "the top margin", "-top"},
     {"-r", PaperOption::kRight, ValueRule::kMillimetres,
      {nullptr, nullptr, &LabelGeometry::right_mm}, Need::kOptional, kNoOption, kNoOption,
-     kAnyValue, {kNoOption, kNoOption}, "right margin"},
+     kAnyValue, {kNoOption, kNoOption}, "right margin", "the right margin", "-right"},
     {"-l", PaperOption::kLeft, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::left_mm},
-     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "left margin"},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "left margin", "the left margin", "-left"},
     {"-e", PaperOption::kEnergy, ValueRule::kWhole, {&LabelRequest::energy_rank, nullptr, nullptr},
      Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption},
-     "energyRank[optional]"},
+     "energyRank[optional]", "the energy rank", "-energy"},
     {"-S", PaperOption::kMediaType, ValueRule::kWhole,
      {&LabelRequest::media_type, nullptr, nullptr}, Need::kOptional, kNoOption, kNoOption, 2,
      {PaperOption::kMark, PaperOption::kMarkOffset},
-     "0/1/2(0:Continuous Length Tape/1:Die-Cut Label/2:Media With Marks)"},
+     "0/1/2(0:Continuous Length Tape/1:Die-Cut Label/2:Media With Marks)", "the media type", nullptr},
     {"-m", PaperOption::kMark, ValueRule::kMillimetres, {nullptr, nullptr, &LabelGeometry::mark_mm},
-     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "mark"},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, "mark", "the mark length", "-mark"},
     {"-o", PaperOption::kMarkOffset, ValueRule::kMillimetres,
      {nullptr, nullptr, &LabelGeometry::mark_offset_mm}, Need::kOptional, kNoOption, kNoOption,
-     kAnyValue, {kNoOption, kNoOption}, "mark offset"},
+     kAnyValue, {kNoOption, kNoOption}, "mark offset", "the mark offset", "-offset"},
     {"-d", PaperOption::kDeleteLabel, ValueRule::kLabelName, {}, Need::kAction, kNoOption,
-     PaperOption::kNewLabel, kAnyValue, {kNoOption, kNoOption}, nullptr},
+     PaperOption::kNewLabel, kAnyValue, {kNoOption, kNoOption}, nullptr, "the label to delete", "-delete"},
     {"-st", PaperOption::kSt, ValueRule::kLowByte, {nullptr, &LabelRequest::st_value, nullptr},
-     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, nullptr},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, nullptr, "the ST value", nullptr},
     {"-sd", PaperOption::kSd, ValueRule::kLowByte, {nullptr, &LabelRequest::sd_value, nullptr},
-     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, nullptr},
+     Need::kOptional, kNoOption, kNoOption, kAnyValue, {kNoOption, kNoOption}, nullptr, "the SD value", nullptr},
 };
-
-const OptionSpec* Recognise(const char* word) {
-  for (const OptionSpec& spec : kOptions) {
-    if (std::strncmp(word, spec.word, std::strlen(spec.word)) == 0) return &spec;
-  }
-  return nullptr;
-}
 
 const OptionSpec& SpecOf(PaperOption option) {
   for (const OptionSpec& spec : kOptions) {
@@ -112,6 +108,58 @@ const OptionSpec& SpecOf(PaperOption option) {
   }
   std::abort();  // every option has its row
 }
+
+// Words that mean another option than the one whose letters they begin
+// with: "-type 1" is no top margin.
+struct NearMiss {
+  const char* word;
+  PaperOption option;
+};
+const NearMiss kNearMisses[] = {
+    {"-type", PaperOption::kMediaType}, {"-media", PaperOption::kMediaType},
+    {"-rank", PaperOption::kEnergy},    {"-length", PaperOption::kLength},
+    {"-spacing", PaperOption::kGap},
+};
+
+// Whether word is one of the blank-separated words.
+bool AmongWords(const char* word, const char* words) {
+  if (words == nullptr) return false;
+  const size_t length = std::strlen(word);
+  for (const char* at = words; *at != '\0';) {
+    const size_t span = std::strcspn(at, " ");
+    if (span == length && std::strncmp(at, word, length) == 0) return true;
+    at += span;
+    while (*at == ' ') ++at;
+  }
+  return false;
+}
+
+// The option a word stands for: its own word, or the word written out.
+const OptionSpec* Recognise(const char* word) {
+  for (const OptionSpec& spec : kOptions) {
+    if (std::strcmp(word, spec.word) == 0 || AmongWords(word, spec.long_words)) return &spec;
+  }
+  return nullptr;
+}
+
+// Why a word is no option, naming the option it resembles: the one it is
+// known to be meant for, else the one whose letters it begins with.
+std::string UnknownOption(const char* word) {
+  const std::string unknown = "Unknown option '" + Printable(word, kMaxLabelName) + "'";
+  if (std::strcmp(word, "-help") == 0) return unknown + " (the usage text is --help, alone)";
+  const OptionSpec* resembled = nullptr;
+  for (const NearMiss& miss : kNearMisses) {
+    if (std::strcmp(word, miss.word) == 0) resembled = &SpecOf(miss.option);
+  }
+  for (const OptionSpec& spec : kOptions) {
+    if (resembled == nullptr && std::strncmp(word, spec.word, std::strlen(spec.word)) == 0) {
+      resembled = &spec;
+    }
+  }
+  if (resembled == nullptr) return unknown;
+  return unknown + " (" + resembled->what + " is " + resembled->word + ")";
+}
+
 
 const char* SkipBlanks(const char* text) {
   while (std::isspace(static_cast<unsigned char>(*text))) ++text;
@@ -212,7 +260,7 @@ bool ReadPaperCommand(int argc, char** argv, PaperCommand& command, std::string&
   for (int i = 1; i + 1 < argc; i += 2) {
     const OptionSpec* spec = Recognise(argv[i]);
     if (spec == nullptr) {
-      problem = "Unknown option '" + Printable(argv[i], kMaxLabelName) + "'";
+      problem = UnknownOption(argv[i]);
       return false;
     }
     problem = ReadValue(*spec, argv[i + 1], command);

@@ -45,7 +45,8 @@ struct PaperCommand {
 
 // Reads the pairs argv[1] argv[2], argv[3] argv[4], ... into command, in
 // one pass; a later pair replaces an earlier one. An option is known by
-// its first characters (the table's word: two, three for -st and -sd).
+// its word (-w) or its word written out (-width); any other word is
+// refused, naming the option it resembles.
 // Numbers are whole texts in the C locale's form: leading blanks, a sign,
 // decimal digits and, for lengths in millimetres, one decimal point;
 // nothing after them. Returns false at the first unknown option or

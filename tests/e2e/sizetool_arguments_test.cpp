@@ -86,7 +86,8 @@ TEST_F(SizeArgumentsTest, HelpAndVersionStandAlone) {
   ExpectUsageError(Run({"--help", "1"}), model, "KL6112A", "Unknown option '--help'");
   ExpectUsageError(Run({"-P", "q", "--version", "1"}), model, "KL6112A",
                    "Unknown option '--version'");
-  ExpectUsageError(Run({"-help", "x"}), model, "KL6112A", "-h: 'x' is not a number");
+  ExpectUsageError(Run({"-help", "x"}), model, "KL6112A",
+                   "Unknown option '-help' (the usage text is --help, alone)");
   ExpectNothingDone(before);
 }
 
@@ -117,11 +118,11 @@ TEST_F(SizeArgumentsTest, ModelComesFromTheFirstCodeOfTheTableInTheProgramName) 
   }
 }
 
-TEST_F(SizeArgumentsTest, OptionWordsAreKnownByTheirFirstCharacters) {
+TEST_F(SizeArgumentsTest, OptionsAreKnownByTheirWordOrTheWordWrittenOut) {
   WriteStandardFiles();
-  RunResult result = Run({"-Pqueue", "q", "-name", "Tag", "-width", "30", "-height", "30",
+  RunResult result = Run({"-P", "q", "-name", "Tag", "-width", "30", "-height", "30",
                           "-gap", "3", "-top", "3", "-bottom", "3", "-left", "1.5", "-right", "1.5",
-                          "-energy", "7", "-stx", "-1", "-sdx", "2", "-Sx", "2", "-mark", "2",
+                          "-energy", "7", "-st", "-1", "-sd", "2", "-S", "2", "-mark", "2",
                           "-offset", "1"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
@@ -137,6 +138,33 @@ TEST_F(SizeArgumentsTest, OptionWordsAreKnownByTheirFirstCharacters) {
   EXPECT_EQ(tape[126], 2);                        // media type
   EXPECT_EQ(static_cast<uint8_t>(tape[129]), 0xFF);  // -st -1
   EXPECT_EQ(tape[130], 2);                        // -sd 2
+
+  RunResult wide = Run({"-P", "q", "-n", "Wide", "-wide", "40", "-h", "30"});
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  RunResult deleted = Run({"-P", "q", "-delete", "Wide"});
+  EXPECT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(SiblingCalls().size(), 3u);
+}
+
+// A word that only begins with an option's letters is no option: "-type 1"
+// once set a 1 mm top margin. It is a usage error that names the option
+// the word resembles, and nothing is done.
+TEST_F(SizeArgumentsTest, WordsThatMissAnOptionNameTheOptionAndDoNothing) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  const std::pair<const char*, const char*> misses[] = {
+      {"-type", "the media type is -S"},     {"-media", "the media type is -S"},
+      {"-rank", "the energy rank is -e"},    {"-length", "the label length is -h"},
+      {"-Pqueue", "the printer name is -P"}, {"-wx", "the label width is -w"},
+      {"-stx", "the ST value is -st"},       {"-Sx", "the media type is -S"},
+      {"-deleted", "the label to delete is -d"}, {"-names", "the new label's name is -n"},
+  };
+  for (const auto& [word, hint] : misses) {
+    SCOPED_TRACE(word);
+    ExpectUsageError(Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", word, "1"}), model,
+                     "KL6112A", "Unknown option '" + std::string(word) + "' (" + hint + ")");
+  }
+  ExpectNothingDone(before);
 }
 
 TEST_F(SizeArgumentsTest, UnknownOptionWordIsAUsageErrorAndDoesNothing) {

@@ -73,10 +73,10 @@ TEST(ReadPaperCommandTest, AFullAddRequestFillsEveryField) {
   EXPECT_EQ(p.geometry.resolution, 0.0);
 }
 
-TEST(ReadPaperCommandTest, AnOptionIsKnownByItsFirstCharacters) {
-  Parsed p = Parse({"-Pqueue", "q1", "-wide", "40", "-height", "50", "-stx", "1", "-sdy", "-2",
-                    "-Shape", "1", "-delete", "Gone", "-energy", "3"});
-  ASSERT_TRUE(p.ok);
+TEST(ReadPaperCommandTest, AnOptionIsKnownByItsWordOrItsWordWrittenOut) {
+  Parsed p = Parse({"-P", "q1", "-wide", "40", "-height", "50", "-st", "1", "-sd", "-2", "-S",
+                    "1", "-delete", "Gone", "-energy", "3"});
+  ASSERT_TRUE(p.ok) << p.problem;
   EXPECT_STREQ(p.request.printer_name, "q1");
   EXPECT_EQ(p.request.width, 40);
   EXPECT_EQ(p.request.length, 50);
@@ -86,6 +86,10 @@ TEST(ReadPaperCommandTest, AnOptionIsKnownByItsFirstCharacters) {
   EXPECT_STREQ(p.request.label_name, "Gone");
   EXPECT_TRUE(p.Gave(PaperOption::kDeleteLabel));
   EXPECT_EQ(p.request.energy_rank, 3);
+  // Only whole words: what merely begins with an option's letters is none.
+  for (const char* word : {"-Pqueue", "-stx", "-sdy", "-Shape", "-widths", "-t1"}) {
+    EXPECT_FALSE(Parse({"-P", "q1", word, "1"}).ok) << word;
+  }
 }
 
 TEST(ReadPaperCommandTest, AWordThatIsNoOptionIsRefusedByName) {
