@@ -109,7 +109,8 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     return kStatusFailed;
   }
   if (adding) {
-    const std::string refused = RefusedGeometry(head, request, geometry);
+    std::string refused = RefusedName(request.label_name);
+    if (refused.empty()) refused = RefusedGeometry(head, request, geometry);
     if (!refused.empty()) {
       ReportFailure(command, refused);
       return kStatusRefused;

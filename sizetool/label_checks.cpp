@@ -1,8 +1,11 @@
 #include "label_checks.h"
 
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 
 #include "driver_labels.h"
+#include "param_table.h"
 
 namespace {
 
@@ -70,4 +73,15 @@ std::string RefusedGeometry(const HeadParameters& head, const LabelRequest& requ
   if (refused.empty()) refused = LengthProblem(request);
   if (refused.empty()) refused = ImpossibleGeometry(geometry, request.media_type);
   return refused;
+}
+
+std::string RefusedName(const std::string& name) {
+  const ParamEntry& sizes = kInitialNvParams[kRowMediaSize];
+  for (int item = 0; item < sizes.nItemCount; ++item) {
+    const char* size = sizes.ppszCmdItem[item];
+    if (name.size() == std::strlen(size) && strcasecmp(name.c_str(), size) == 0) {
+      return std::string("the name is that of the built-in media size ") + size;
+    }
+  }
+  return "";
 }

@@ -15,4 +15,9 @@
 std::string RefusedGeometry(const HeadParameters& head, const LabelRequest& request,
                             const LabelGeometry& geometry);
 
+// Why a new label cannot have its name, or "" when it can: a name that is
+// a built-in media size of the model, in any letter case, could not be
+// told from that size (the settings tool's -media would pick the size).
+std::string RefusedName(const std::string& name);
+
 #endif

@@ -89,6 +89,32 @@ TEST_F(SizeChecksTest, SideMarginsMustKeepThePrintableWidthOnTheLabel) {
 // Geometry the checks above let through but no printer can print on is
 // refused the same way: status 1, one line naming the figures, nothing
 // changed. Without a resolution (no head to check against) too.
+// A label named like a built-in media size, in any letter case, could not
+// be told from it (the settings tool's -media would pick the size): it is
+// refused with nothing changed. A name that only begins like one is not.
+TEST_F(SizeChecksTest, NamesOfBuiltInSizesAreRefused) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  const std::pair<const char*, const char*> refused[] = {
+      {"58X1", "58X1"}, {"58x1", "58X1"}, {"102X152", "102x152"}, {"50x85", "50x85"}};
+  for (const auto& [name, size] : refused) {
+    SCOPED_TRACE(name);
+    RunResult result = Run({"-P", "q", "-n", name, "-w", "40", "-h", "30"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, FailureLine(true, name, std::string("the name is that of the built-in "
+                                                              "media size ") + size));
+  }
+  ExpectSame(before);
+  EXPECT_EQ(SiblingCalls(), std::vector<Call>{});
+  EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+  for (const char* name : {"58X1 wide", "58X", "X58X1"}) {
+    SCOPED_TRACE(name);
+    RunResult result = Run({"-P", "q", "-n", name, "-w", "40", "-h", "30"});
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+}
+
 TEST_F(SizeChecksTest, ImpossibleGeometryIsRefusedWithNothingChanged) {
   struct ImpossibleCase {
     Args geometry;
