@@ -27,3 +27,10 @@ void SayAdded(const PaperCommand& command, const std::string& id) {
                MillimetreText(command.geometry.length_mm).c_str(),
                Printable(command.request.printer_name).c_str());
 }
+
+void SayRemoved(const PaperCommand& command, const std::string& id) {
+  if (isatty(STDERR_FILENO) != 1) return;
+  std::fprintf(stderr, "Removed '%s' (%s) from queue %s\n",
+               Printable(command.request.label_name).c_str(), id.c_str(),
+               Printable(command.request.printer_name).c_str());
+}

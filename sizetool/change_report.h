@@ -19,4 +19,7 @@ void ReportWayBack(const char* program, const PaperCommand& command, const Statu
 // "Added '<name>' as <id> (<w> x <l> mm) to queue <queue>", at a terminal.
 void SayAdded(const PaperCommand& command, const std::string& id);
 
+// "Removed '<name>' (<id>) from queue <queue>", at a terminal.
+void SayRemoved(const PaperCommand& command, const std::string& id);
+
 #endif

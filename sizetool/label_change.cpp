@@ -212,5 +212,6 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   }
   files.Discard();
   if (adding) SayAdded(command, plan.new_id);
+  else SayRemoved(command, plan.old_id);
   return kStatusDone;
 }

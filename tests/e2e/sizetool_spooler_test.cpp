@@ -848,7 +848,7 @@ TEST_F(SizeQueueTest, SyncBringsEveryKindOfQueueInStep) {
 
 // At a terminal an addition says what it made, with the keyword that
 // "lp -o media=" takes; scripts see nothing (every other test).
-TEST_F(SizeQueueTest, AnAdditionAtATerminalSaysWhatItMade) {
+TEST_F(SizeQueueTest, AChangeAtATerminalSaysWhatItDid) {
   std::map<std::string, std::string> env = ServerEnv();
   env["NV_TAVRIX_ROOT"] = tree.Root();
   env["SHELL"] = "/bin/bash";
@@ -859,6 +859,13 @@ TEST_F(SizeQueueTest, AnAdditionAtATerminalSaysWhatItMade) {
   const std::string id = IdOf("Ship 62mm");
   ASSERT_EQ(id.size(), 15u);
   EXPECT_EQ(shown.out, "Added 'Ship 62mm' as " + id + " (62.5 x 100 mm) to queue labels\r\n");
+  // A deletion says what it took out, as much.
+  const std::string deletion = std::string("exec -a nvsizetoollpr_kl6112a ") +
+                               NVSIZETOOLLPR_PATH + " -P labels -d 'Ship 62mm'";
+  RunResult removed =
+      RunProgram("/usr/bin/script", {"script", "-qec", deletion, "/dev/null"}, env);
+  EXPECT_EQ(removed.status, 0) << removed.out;
+  EXPECT_EQ(removed.out, "Removed 'Ship 62mm' (" + id + ") from queue labels\r\n");
 }
 
 // On a terminal --list stands in aligned columns: the same fields as the
