@@ -84,6 +84,16 @@ std::string ServerName(const CupsApi& cups) {
   return std::string(server) + ":" + std::to_string(cups.ippPort());
 }
 
+// A server on this machine that does not answer is not running; one
+// elsewhere may only be out of reach.
+bool OnThisMachine(const char* server) {
+  if (server[0] == '/') return true;
+  for (const char* local : {"localhost", "127.0.0.1", "::1", "[::1]"}) {
+    if (std::strcmp(server, local) == 0) return true;
+  }
+  return false;
+}
+
 std::string PercentEncoded(const std::string& text) {
   std::string encoded;
   for (char c : text) {
@@ -142,6 +152,9 @@ Status CupsQueue::Open() {
   http_ = cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC,
                               cups_->cupsEncryption(), 1, kAnswerSeconds * 1000, nullptr);
   if (http_ == nullptr) {
+    if (OnThisMachine(cups_->cupsServer())) {
+      return Failed("the CUPS server is not running (no answer on " + server_ + ")");
+    }
     return Failed("cannot reach the CUPS server " + server_);
   }
   cups_->httpSetTimeout(http_, kAnswerSeconds, OnTimeout, this);
@@ -165,13 +178,38 @@ Status CupsQueue::Open() {
   const ipp_status_t status = cups_->cupsLastError();
   if (timed_out_) return Failed("");
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
-    return Status::NotFound(kUnknownQueue, "the CUPS server " + server_ + " has no such queue");
+    return Status::NotFound(kUnknownQueue,
+                            "the CUPS server " + server_ + " has no such queue" + QueuesThere());
   }
   if (IsDenied(status)) return Failed("not authorised to read the queue: " + LastError(*cups_));
   if (status > IPP_STATUS_OK_CONFLICTING) {
     return Failed("the CUPS server " + server_ + " did not answer: " + LastError(*cups_));
   }
   return Status::Ok();
+}
+
+// The queues the server has, when few enough to name: a misspelled name
+// is then easy to see.
+std::string CupsQueue::QueuesThere() {
+  static const char* const kName = "printer-name";
+  ipp_t* request = cups_->ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                      kName);
+  ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
+  std::vector<std::string> names;
+  for (ipp_attribute_t* name = cups_->ippFindAttribute(answer, kName, IPP_TAG_NAME);
+       name != nullptr; name = cups_->ippFindNextAttribute(answer, kName, IPP_TAG_NAME)) {
+    const char* text = cups_->ippGetString(name, 0, nullptr);
+    if (text != nullptr) names.push_back(Printable(text));
+  }
+  const bool answered = cups_->cupsLastError() <= IPP_STATUS_OK_CONFLICTING ||
+                        cups_->cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+  cups_->ippDelete(answer);
+  if (!answered || timed_out_ || names.size() > kQueuesNamed) return "";
+  if (names.empty()) return " (it has no queues)";
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + ("'" + name + "'");
+  return " (it has " + list + ")";
 }
 
 std::string CupsQueue::lock_key() const {

@@ -78,6 +78,10 @@ class CupsQueue {
   // reason's start when the server refused it.
   Status ChangeOutcome(const std::string& failure) const;
   static int OnTimeout(http_t* http, void* queue);
+  // " (it has 'a', 'b')" after "has no such queue", or "" when the server
+  // has more than kQueuesNamed or does not say.
+  std::string QueuesThere();
+  static constexpr size_t kQueuesNamed = 8;
 
   std::string name_;
   std::string server_;

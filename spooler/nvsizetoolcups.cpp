@@ -303,11 +303,10 @@ int main(int argc, char** argv) {
   }
   CupsQueue queue(request.queue);
   Status status = queue.Open();
-  // A removal runs before every addition: a queue that CUPS does not know
-  // holds no label to remove.
-  if (status.code() == kUnknownQueue && mode == SpoolerRequest::kRemove) {
-    return session ? answer_and_wait(StateAnswerWithout("unknown", question.labels)) : 0;
-  }
+  // A queue CUPS does not know is a failure for every change, a removal
+  // too: a misspelled queue name would otherwise leave the real queue
+  // holding the label, as its default, with status 0. A question about the
+  // state only is answered.
   if (status.code() == kUnknownQueue && mode == SpoolerRequest::kState && !question.need_ppd) {
     return Answer(request, StateAnswerWithout("unknown", question.labels));
   }

@@ -487,14 +487,17 @@ TEST_F(SizeSpoolerTest, SpoolerFailuresLeaveTheDriverFilesAlone) {
   const std::string ended = tree.Path(SiblingFile()) + " ended with status 1";
   const Case cases[] = {
       {"unknown queue", {"-P", "nosuch", "-n", "Tag", "-w", "40", "-h", "30"}, false,
-       "nvsizetoolcups: queue 'nosuch': the CUPS server " + server + " has no such queue\n" +
-           FailureLine(true, "Tag", ended)},
+       "nvsizetoolcups: queue 'nosuch': the CUPS server " + server +
+           " has no such queue (it has 'labels')\n" + FailureLine(true, "Tag", ended)},
+      {"unknown queue, deletion", {"-P", "lables", "-d", "Other"}, false,
+       "nvsizetoolcups: queue 'lables': the CUPS server " + server +
+           " has no such queue (it has 'labels')\n" + FailureLine(false, "Other", ended)},
       {"server down, addition", {"-P", "labels", "-n", "Tag", "-w", "40", "-h", "30"}, true,
-       "nvsizetoolcups: queue 'labels': cannot reach the CUPS server " + server + "\n" +
-           FailureLine(true, "Tag", ended)},
+       "nvsizetoolcups: queue 'labels': the CUPS server is not running (no answer on " + server +
+           ")\n" + FailureLine(true, "Tag", ended)},
       {"server down, deletion", {"-P", "labels", "-d", "Other"}, true,
-       "nvsizetoolcups: queue 'labels': cannot reach the CUPS server " + server + "\n" +
-           FailureLine(false, "Other", ended)},
+       "nvsizetoolcups: queue 'labels': the CUPS server is not running (no answer on " + server +
+           ")\n" + FailureLine(false, "Other", ended)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -670,17 +673,29 @@ TEST_F(SizeSpoolerTest, RemovalOfANameTheDriverLacksAsksNothingOfTheServer) {
   EXPECT_EQ(result.err, "No custom label named 'never made'\n");
 }
 
-// A queue CUPS does not know holds no label: a removal of it, or of a name
-// the queue does not have, succeeds, and the whole round trip works.
-TEST_F(SizeSpoolerTest, RemovalsOfUnknownNamesAndQueuesSucceed) {
-  for (const Args& args : {Args{"-P", "nosuch", "-d", "Ship It", "-show", "1"},
-                           Args{"-P", "queue one", "-d", "never made", "-show", "1"},
-                           Args{"-P", "labels", "-d", "never made", "-show", "1"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult result = RunCups(args);
-    EXPECT_EQ(result.status, 0);
+// A removal of a name the queue does not have succeeds; of a queue CUPS
+// does not know it fails, as a misspelled queue would otherwise keep the
+// label. The whole round trip works.
+TEST_F(SizeSpoolerTest, RemovalsOfUnknownNamesSucceedAndOfUnknownQueuesFail) {
+  struct Case {
+    Args args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-P", "nosuch", "-d", "Ship It", "-show", "1"}, 1,
+       "nvsizetoolcups: queue 'nosuch': the CUPS server " + cupsd->Server() +
+           " has no such queue (it has 'labels')\n"},
+      {{"-P", "queue one", "-d", "never made", "-show", "1"}, 1,
+       "nvsizetoolcups: queue 'queue one': not a queue name CUPS allows\n"},
+      {{"-P", "labels", "-d", "never made", "-show", "1"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    RunResult result = RunCups(c.args);
+    EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
   }
   EXPECT_EQ(cupsd->FetchPpd("labels"), original);
 
@@ -781,7 +796,7 @@ TEST_F(SizeQueueTest, ListShowsTheDriversLabelsAndWhetherTheQueueHasThem) {
   RunResult alone = Run({"-P", "labels", "--list"}, {{"CUPS_SERVER", "127.0.0.1:1"}});
   EXPECT_EQ(alone.status, 0);
   EXPECT_EQ(alone.out, ListOf("-", "-", "-"));
-  EXPECT_NE(alone.err.find("nvsizetoolcups: queue 'labels': cannot reach the CUPS server"),
+  EXPECT_NE(alone.err.find("nvsizetoolcups: queue 'labels': the CUPS server is not running"),
             std::string::npos)
       << alone.err;
   // No spooler side installed at all.
@@ -954,7 +969,7 @@ TEST_F(SizeQueueTest, SyncFailsLikeAnAddition) {
   EXPECT_EQ(unknown.status, 255);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "nvsizetoolcups: queue 'nosuch': the CUPS server " + cupsd->Server() +
-                             " has no such queue\nCannot sync queue 'nosuch': " +
+                             " has no such queue (it has 'labels')\nCannot sync queue 'nosuch': " +
                              tree.Path(model + "/lpd/nvsizetoolcups") + " ended with status 1\n");
 }
 
@@ -1005,19 +1020,53 @@ TEST_F(SizeNoServerTest, LabelsAreRecordedAndTheQueueIsLeftAlone) {
   EXPECT_EQ(tree.Read(FuncFile()).find("/Tag\n"), std::string::npos);
 }
 
-TEST_F(SizeNoServerTest, AServerNamedButDownIsAFailureWithNothingChanged) {
-  // Named in the environment, or in a client.conf.
-  std::map<std::string, std::string> env = NoServer();
-  env["CUPS_SERVER"] = "127.0.0.1:1";
-  std::map<std::string, std::string> conf = NoServer();
-  tree.Write("cups/client.conf", "# the site's server\n  ServerName 127.0.0.1:1\n");
-  for (const auto& setting : {env, conf}) {
-    const Snapshot before = TakeData();
-    RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, setting);
-    EXPECT_EQ(added.status, 255);
-    EXPECT_NE(added.err.find("cannot reach the CUPS server 127.0.0.1:1"), std::string::npos)
-        << added.err;
-    ExpectSame(before);
+// CUPS that is there but does not answer is a failure for every change,
+// however the server is found: named in the environment or a client.conf
+// (a port or a socket where nothing listens), or only installed (its
+// cupsd.conf under the server root) and stopped.
+TEST_F(SizeNoServerTest, AServerThereButNotRunningIsAFailureWithNothingChanged) {
+  const std::string socket = tree.Path("cups/cups.sock");
+  struct Case {
+    const char* what;
+    std::string environment_server;
+    std::string client_conf;
+    bool installed;
+    std::string answerless;
+  };
+  const Case cases[] = {
+      {"named in the environment", "127.0.0.1:1", "", false, "127.0.0.1:1"},
+      {"named in client.conf", "", "# the site's server\n  ServerName 127.0.0.1:1\n", false,
+       "127.0.0.1:1"},
+      {"a socket in client.conf", "", "ServerName " + socket + "\n", false, socket},
+      {"installed and stopped", "", "", true, "localhost:631"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A server root of the case's own.
+    const std::string root = "cups" + std::to_string(++index);
+    std::map<std::string, std::string> env = NoServer();
+    env["CUPS_SERVER"] = c.environment_server;
+    env["CUPS_SERVERROOT"] = tree.Path(root);
+    tree.MakeDir(root);
+    if (!c.client_conf.empty()) tree.Write(root + "/client.conf", c.client_conf);
+    if (c.installed) tree.Write(root + "/cupsd.conf", "Listen localhost:631\n");
+    const std::string line = "nvsizetoolcups: queue 'q': the CUPS server is not running (no answer on " +
+                             c.answerless + ")\n";
+    const std::string ended = tree.Path(SiblingFile()) + " ended with status 1\n";
+    const std::vector<std::pair<Args, std::string>> runs = {
+        {{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, "Cannot add label 'Tag': " + ended},
+        {{"-P", "q", "-d", "Other"}, "Cannot delete label 'Other': " + ended},
+        {{"-P", "q", "--sync"}, "Cannot sync queue 'q': " + ended},
+    };
+    for (const auto& [args, failure] : runs) {
+      const Snapshot before = TakeData();
+      RunResult result = Run(args, env);
+      EXPECT_EQ(result.status, 255) << args[2];
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, line + failure);
+      ExpectSame(before);
+    }
     EXPECT_FALSE(tree.Exists(TapeFile("Tag")));
   }
 }

@@ -101,7 +101,8 @@ TEST_F(NvSizeToolCupsTest, TheStateTellsTheQueueItsLabelsAndTheDefaultsNamingThe
       {"nosuch", false, 0,
        "queue\tunknown\nlabel\tNvL0320A0C8012C\tabsent\nlabel\tNvL03C1900F0190\tabsent\n", ""},
       {"nosuch", true, 1, "",
-       "nvsizetoolcups: queue 'nosuch': the CUPS server " + server + " has no such queue\n"},
+       "nvsizetoolcups: queue 'nosuch': the CUPS server " + server +
+           " has no such queue (it has 'labels', 'raw')\n"},
       {"raw", false, 0,
        "queue\tnoppd\nlabel\tNvL0320A0C8012C\tabsent\nlabel\tNvL03C1900F0190\tabsent\n", ""},
       {"raw", true, 1, "",
@@ -122,13 +123,15 @@ TEST_F(NvSizeToolCupsTest, TheStateTellsTheQueueItsLabelsAndTheDefaultsNamingThe
   EXPECT_EQ(full.err, "nvsizetoolcups: queue 'labels': cannot write to standard output: " +
                           std::string(std::strerror(ENOSPC)) + "\n");
 
-  // A server that does not answer is a failure, not a state.
+  // A server that does not answer is a failure, not a state; on this
+  // machine it is one that is not running.
   RunResult unreachable =
       Run({"-P", "labels", "-state"}, labels, {{"CUPS_SERVER", "127.0.0.1:1"}});
   EXPECT_EQ(unreachable.status, 1);
   EXPECT_EQ(unreachable.out, "");
   EXPECT_EQ(unreachable.err,
-            "nvsizetoolcups: queue 'labels': cannot reach the CUPS server 127.0.0.1:1\n");
+            "nvsizetoolcups: queue 'labels': the CUPS server is not running (no answer on "
+            "127.0.0.1:1)\n");
 }
 
 TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
@@ -167,13 +170,16 @@ TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
   EXPECT_EQ(refused.err, "nvsizetoolcups: queue 'labels': the labels on standard input do not read\n");
   EXPECT_EQ(cupsd->FetchPpd("labels"), before);
 
-  // Removals on a queue the server lacks, or one without a PPD, succeed.
+  // A removal on a queue without a PPD has nothing to do; on a queue the
+  // server lacks it fails, naming the queues there.
   MakeQueueWithoutPpd("raw");
-  for (const char* queue : {"nosuch", "raw"}) {
-    RunResult nothing = Run({"-P", queue, "-d", "A", "-show", "1"},
-                            "remove\t" + std::string(kB) + "\n", removal_env);
-    EXPECT_EQ(nothing.status, 0) << queue << ": " << nothing.err;
-  }
+  const std::string removal = "remove\t" + std::string(kB) + "\n";
+  RunResult nothing = Run({"-P", "raw", "-d", "A", "-show", "1"}, removal, removal_env);
+  EXPECT_EQ(nothing.status, 0) << nothing.err;
+  RunResult missing = Run({"-P", "nosuch", "-d", "A", "-show", "1"}, removal, removal_env);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "nvsizetoolcups: queue 'nosuch': the CUPS server " + cupsd->Server() +
+                             " has no such queue (it has 'labels', 'raw')\n");
   EXPECT_EQ(cupsd->FetchPpd("labels"), before);
 }
 
