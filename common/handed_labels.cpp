@@ -6,6 +6,8 @@
 namespace {
 
 const char kKeepWord[] = "keep\t";
+const char kOnlyWord[] = "only\t";
+const char kNoGeometry[] = "-";
 
 bool ReadLabelLine(const std::string& line, HandedLabel& label) {
   const size_t first = line.find('\t');
@@ -65,4 +67,24 @@ bool ReadHandedLabels(const std::string& text, std::vector<HandedLabel>& labels)
 bool ReadHandedAndKeptLabels(const std::string& text, std::vector<HandedLabel>& labels,
                              std::set<std::string>& kept) {
   return ReadLines(text, labels, &kept);
+}
+
+std::string QueueOnlyLine(const QueueOnlySize& size) {
+  return kOnlyWord + size.id + "\t" +
+         (size.has_geometry ? ExactGeometryText(size.geometry) : kNoGeometry) + "\t" + size.name +
+         "\n";
+}
+
+bool ReadQueueOnlyLine(const std::string& line, QueueOnlySize& size) {
+  if (line.compare(0, sizeof kOnlyWord - 1, kOnlyWord) != 0) return false;
+  const std::string rest = line.substr(sizeof kOnlyWord - 1);
+  const size_t first = rest.find('\t');
+  const size_t second = first == std::string::npos ? first : rest.find('\t', first + 1);
+  if (second == std::string::npos) return false;
+  size.id = rest.substr(0, first);
+  size.name = rest.substr(second + 1);
+  const std::string geometry = rest.substr(first + 1, second - first - 1);
+  size.has_geometry = geometry != kNoGeometry;
+  return IsLabelIdentifier(size.id) &&
+         (!size.has_geometry || ReadExactGeometry(geometry.c_str(), size.geometry));
 }

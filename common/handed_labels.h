@@ -36,4 +36,20 @@ bool ReadHandedLabels(const std::string& text, std::vector<HandedLabel>& labels)
 bool ReadHandedAndKeptLabels(const std::string& text, std::vector<HandedLabel>& labels,
                              std::set<std::string>& kept);
 
+// The spooler side's answer to "-list": a line per handed label, "yes" or
+// "no", then a line per custom page size only the queue has (no label handed
+// or kept has its identifier):
+// "only\t<identifier>\t<exact geometry, or - when the PPD gives none>\t<name>\n".
+struct QueueOnlySize {
+  std::string id;
+  bool has_geometry = false;
+  LabelGeometry geometry{};  // its six dimensions
+  std::string name;
+};
+
+std::string QueueOnlyLine(const QueueOnlySize& size);
+
+// Reads one such line, without its line feed. False for any other line.
+bool ReadQueueOnlyLine(const std::string& line, QueueOnlySize& size);
+
 #endif

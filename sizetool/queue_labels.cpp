@@ -29,41 +29,6 @@ std::string HandedLines(const std::vector<DriverLabel>& labels) {
   return lines;
 }
 
-// The queue's answer for each label: "yes", "no", or "-" when it cannot be
-// told (a line on standard error then says why).
-std::vector<std::string> QueueColumn(const std::string& model, const std::string& queue,
-                                     const std::vector<DriverLabel>& labels) {
-  std::vector<std::string> column(labels.size(), "-");
-  std::string answers;
-  const Status asked =
-      RunSiblingTool(SiblingToolPath(model), {"-P", queue, "-list"}, HandedLines(labels), answers);
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < answers.size();) {
-    const size_t end = answers.find('\n', start);
-    if (end == std::string::npos) break;
-    lines.push_back(answers.substr(start, end - start));
-    start = end + 1;
-  }
-  const size_t asked_for = static_cast<size_t>(
-      std::count_if(labels.begin(), labels.end(), [](const DriverLabel& l) { return l.has_geometry; }));
-  if (!asked.ok() || lines.size() != asked_for) {
-    // A program that ran and failed has said why itself.
-    if (asked.kind() != Status::Kind::kProgramExited) {
-      std::fprintf(stderr, "Cannot ask queue '%s': %s\n", Printable(queue).c_str(),
-                   asked.ok() ? "the spooler side's answer does not read"
-                              : DescribeFailure(asked).c_str());
-    }
-    return column;
-  }
-  size_t next = 0;
-  for (size_t i = 0; i < labels.size(); ++i) {
-    if (!labels[i].has_geometry) continue;
-    const std::string& answer = lines[next++];
-    column[i] = answer == "yes" || answer == "-" ? answer : "no";
-  }
-  return column;
-}
-
 // The identifiers the other installed models' function files know, which
 // a sync of this model must leave in a queue they may share. A model whose
 // files cannot be read keeps nothing: its own runs put its labels back.
@@ -75,9 +40,58 @@ std::string KeepLines(const std::string& model) {
     std::string function;
     if (!ReadDataFile(FunctionFilePath(entry.name), function).ok()) continue;
     LabelsFromTexts(function, "", "", labels);
-    for (const DriverLabel& label : labels) lines += "keep\t" + label.id + "\n";
+    for (const DriverLabel& label : labels) lines += KeptLabelLine(label.id);
   }
   return lines;
+}
+
+// What the queue says: for each label "yes", "no", or "-" when it cannot
+// be told (a line on standard error then says why); and the custom page
+// sizes only the queue has.
+struct QueueAnswer {
+  std::vector<std::string> column;
+  std::vector<QueueOnlySize> only;
+};
+
+QueueAnswer AskQueue(const std::string& model, const std::string& queue,
+                     const std::vector<DriverLabel>& labels) {
+  QueueAnswer answer;
+  answer.column.assign(labels.size(), "-");
+  std::string answers;
+  const Status asked = RunSiblingTool(SiblingToolPath(model), {"-P", queue, "-list"},
+                                      HandedLines(labels) + KeepLines(model), answers);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < answers.size();) {
+    const size_t end = answers.find('\n', start);
+    if (end == std::string::npos) break;
+    lines.push_back(answers.substr(start, end - start));
+    start = end + 1;
+  }
+  const size_t asked_for = static_cast<size_t>(
+      std::count_if(labels.begin(), labels.end(), [](const DriverLabel& l) { return l.has_geometry; }));
+  bool reads = asked.ok() && lines.size() >= asked_for;
+  for (size_t i = asked_for; reads && i < lines.size(); ++i) {
+    QueueOnlySize size;
+    reads = ReadQueueOnlyLine(lines[i], size);
+    answer.only.push_back(size);
+  }
+  if (!reads) {
+    // A program that ran and failed has said why itself.
+    if (asked.kind() != Status::Kind::kProgramExited) {
+      std::fprintf(stderr, "Cannot ask queue '%s': %s\n", Printable(queue).c_str(),
+                   asked.ok() ? "the spooler side's answer does not read"
+                              : DescribeFailure(asked).c_str());
+    }
+    answer.only.clear();
+    return answer;
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    if (!labels[i].has_geometry) continue;
+    const std::string& said = lines[next++];
+    answer.column[i] = said == "yes" || said == "-" ? said : "no";
+  }
+  return answer;
 }
 
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {
@@ -118,7 +132,7 @@ int ListLabels(const char* program, const std::string& model, const std::string&
     std::fprintf(stderr, "Cannot list the labels: %s\n", DescribeFailure(read).c_str());
     return kStatusFailed;
   }
-  const std::vector<std::string> queued = QueueColumn(model, queue, labels);
+  const QueueAnswer queued = AskQueue(model, queue, labels);
   std::vector<std::vector<std::string>> rows = {{"name", "identifier", "width", "length", "top",
                                                  "bottom", "left", "right", "media", "queue"}};
   for (size_t i = 0; i < labels.size(); ++i) {
@@ -127,7 +141,14 @@ int ListLabels(const char* program, const std::string& model, const std::string&
     auto mm = [&label](double value) { return label.has_geometry ? MillimetreText(value) : "-"; };
     rows.push_back({Printable(label.name), label.id, mm(g.width_mm), mm(g.length_mm), mm(g.top_mm),
                     mm(g.bottom_mm), mm(g.left_mm), mm(g.right_mm),
-                    label.media_type >= 0 ? std::to_string(label.media_type) : "-", queued[i]});
+                    label.media_type >= 0 ? std::to_string(label.media_type) : "-",
+                    queued.column[i]});
+  }
+  for (const QueueOnlySize& size : queued.only) {
+    const LabelGeometry& g = size.geometry;
+    auto mm = [&size](double value) { return size.has_geometry ? MillimetreText(value) : "-"; };
+    rows.push_back({Printable(size.name), size.id, mm(g.width_mm), mm(g.length_mm), mm(g.top_mm),
+                    mm(g.bottom_mm), mm(g.left_mm), mm(g.right_mm), "-", "queue only"});
   }
   PrintTable(rows);
   return kStatusDone;

@@ -151,15 +151,34 @@ int Print(const std::string& text) {
   return 0;
 }
 
-// One line per label: whether the queue shows it as the driver has it.
-Status List(CupsQueue& queue, const std::vector<HandedLabel>& labels) {
+// One line per label: whether the queue shows it as the driver has it;
+// then one per custom page size that no label handed or kept has.
+Status List(CupsQueue& queue, const std::vector<HandedLabel>& labels,
+            const std::set<std::string>& kept, std::string& answer) {
   std::string ppd;
   Status status = queue.FetchPpd(ppd);
   // A queue without a PPD has no page size at all.
   if (status.code() == kNoPpd) ppd.clear();
   else if (!status.ok()) return status;
   for (const HandedLabel& label : labels) {
-    std::puts(!ppd.empty() && QueueShows(ppd, label) ? "yes" : "no");
+    answer += !ppd.empty() && QueueShows(ppd, label) ? "yes\n" : "no\n";
+  }
+  // What a sync would remove: entries no installed model has a label for.
+  std::set<std::string> only = LabelKeywords(ppd);
+  for (const HandedLabel& label : labels) only.erase(label.id);
+  for (const std::string& id : kept) only.erase(id);
+  for (const ShownPageSize& shown : ShownPageSizes(ppd, only)) {
+    QueueOnlySize size;
+    size.id = shown.keyword;
+    size.name = shown.name;
+    size.has_geometry = shown.has_dimension && shown.has_area;
+    size.geometry.width_mm = shown.width_mm;
+    size.geometry.length_mm = shown.length_mm;
+    size.geometry.top_mm = shown.top_mm;
+    size.geometry.bottom_mm = shown.bottom_mm;
+    size.geometry.left_mm = shown.left_mm;
+    size.geometry.right_mm = shown.right_mm;
+    answer += QueueOnlyLine(size);
   }
   return Status::Ok();
 }
@@ -274,8 +293,8 @@ int main(int argc, char** argv) {
       Fail(request, "the labels on standard input do not read");
       return 2;
     }
-    if ((listing && !ReadHandedLabels(input, labels)) ||
-        (mode == SpoolerRequest::kSync && !ReadHandedAndKeptLabels(input, labels, kept))) {
+    if ((listing || mode == SpoolerRequest::kSync) &&
+        !ReadHandedAndKeptLabels(input, labels, kept)) {
       return Fail(request, "the labels on standard input do not read");
     }
   }
@@ -312,8 +331,9 @@ int main(int argc, char** argv) {
   }
   if (!status.ok()) return Fail(request, status.text());
   if (listing) {
-    status = List(queue, labels);
-    return status.ok() ? 0 : Fail(request, status.text());
+    std::string answer;
+    status = List(queue, labels, kept, answer);
+    return status.ok() ? Answer(request, answer) : Fail(request, status.text());
   }
   if (mode == SpoolerRequest::kState) {
     std::string answer;

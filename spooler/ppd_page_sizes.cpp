@@ -370,6 +370,55 @@ std::vector<NamedSize> NamedSizes(const std::string& ppd, const std::set<std::st
   return found;
 }
 
+std::vector<ShownPageSize> ShownPageSizes(const std::string& ppd,
+                                          const std::set<std::string>& keywords) {
+  constexpr double kMillimetresPerPoint = 25.4 / 72;
+  const std::vector<PpdStatement> statements = ReadStatements(SplitLines(ppd));
+  const PpdEncoding encoding = EncodingOf(statements);
+  std::map<std::string, ShownPageSize> sizes;
+  // Each keyword's first entry of a kind is the one the server reads.
+  std::map<std::string, std::set<std::string>> seen;
+  for (const PpdStatement& s : statements) {
+    if (!IsSizeKeyword(s.main) || keywords.count(s.option) == 0) continue;
+    ShownPageSize& size = sizes[s.option];
+    size.keyword = s.option;
+    if (!seen[s.option].insert(s.main).second) continue;
+    const std::vector<double> figures = QuotedFigures(s.value);
+    if (s.main == "PageSize") {
+      size.name = NameFromEncoding(DecodeTranslation(s.translation), encoding);
+    } else if (s.main == "PaperDimension" && figures.size() == 2) {
+      size.has_dimension = true;
+      size.width_mm = figures[0] * kMillimetresPerPoint;
+      size.length_mm = figures[1] * kMillimetresPerPoint;
+    } else if (s.main == "ImageableArea" && figures.size() == 4) {
+      size.has_area = true;
+      size.left_mm = figures[0] * kMillimetresPerPoint;
+      size.bottom_mm = figures[1] * kMillimetresPerPoint;
+      // Kept as the far edges until the dimension is known.
+      size.right_mm = figures[2] * kMillimetresPerPoint;
+      size.top_mm = figures[3] * kMillimetresPerPoint;
+    }
+  }
+  // Hundredths of a millimetre: the points' two decimals hold no more.
+  auto hundredths = [](double& mm) { mm = std::round(mm * 100) / 100; };
+  std::vector<ShownPageSize> shown;
+  for (auto& [keyword, size] : sizes) {
+    if (size.has_area && size.has_dimension) {
+      size.right_mm = size.width_mm - size.right_mm;
+      size.top_mm = size.length_mm - size.top_mm;
+    } else {
+      size.has_area = false;
+      size.top_mm = size.bottom_mm = size.left_mm = size.right_mm = 0;
+    }
+    for (double* mm : {&size.width_mm, &size.length_mm, &size.top_mm, &size.bottom_mm,
+                       &size.left_mm, &size.right_mm}) {
+      hundredths(*mm);
+    }
+    shown.push_back(size);
+  }
+  return shown;
+}
+
 const NamedSize* NamesAnyOf(const std::string& value, const std::vector<NamedSize>& sizes) {
   for (const NamedSize& size : sizes) {
     if (value == size.keyword) return &size;

@@ -74,6 +74,23 @@ bool PutLabelPageSize(std::string& ppd, const LabelPageSize& label);
 // the dimensions of its *PaperDimension when that reads as two figures.
 std::vector<NamedSize> NamedSizes(const std::string& ppd, const std::set<std::string>& keywords);
 
+// A custom page size as the PPD shows it, for a listing of what only the
+// queue has: its name from the *PageSize translation (UTF-8), its
+// millimetres from *PaperDimension and the margins from *ImageableArea.
+struct ShownPageSize {
+  std::string keyword;
+  std::string name;
+  bool has_dimension = false;  // else the figures are 0
+  double width_mm = 0, length_mm = 0;
+  bool has_area = false;
+  double top_mm = 0, bottom_mm = 0, left_mm = 0, right_mm = 0;
+};
+
+// The page sizes of the keywords that the PPD has an entry for, in the
+// keywords' order.
+std::vector<ShownPageSize> ShownPageSizes(const std::string& ppd,
+                                          const std::set<std::string>& keywords);
+
 // The first size that value names by its keyword, else the first it names
 // by its media name; nullptr when it names none.
 const NamedSize* NamesAnyOf(const std::string& value, const std::vector<NamedSize>& sizes);

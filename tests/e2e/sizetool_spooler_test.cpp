@@ -809,6 +809,50 @@ TEST_F(SizeQueueTest, ListShowsTheDriversLabelsAndWhetherTheQueueHasThem) {
                           "\n");
 }
 
+// Entries only the queue has, left by a direct spooler-side addition or by
+// a deletion sent to the wrong queue, are listed as "queue only" with the
+// PPD's figures; another installed model's labels are not. A sync removes
+// exactly those rows' entries.
+TEST_F(SizeQueueTest, ListShowsWhatOnlyTheQueueHasAndSyncRemovesExactlyThat) {
+  AddTwo();
+  const std::string tag = IdOf("Tag");
+  const std::string box = "NvL99280A00BEEF";
+  ASSERT_EQ(RunCups({"-P", "labels", "-n", "Box 9", "-w", "40", "-h", "20", "-l", "1", "-t", "2",
+                     "-r", "3", "-b", "4", "-g", "3", "-S", "1", "-m", "0", "-o", "0", "-specid",
+                     box, "-show", "1"})
+                .status,
+            0);
+  MakeQueue("labels2", original);
+  RunResult elsewhere = RunTool({"-P", "labels2", "-d", "Tag"});
+  ASSERT_EQ(elsewhere.status, 0) << elsewhere.err;
+  const std::string second = SecondModel();
+  RunResult theirs = RunAs("nvsizetoollpr_" + second,
+                           {"-P", "labels", "-n", "Theirs", "-w", "40", "-h", "30"}, ServerEnv());
+  ASSERT_EQ(theirs.status, 0) << theirs.err;
+
+  std::map<std::string, std::string> only = {
+      {tag, "Tag\t" + tag + "\t30.5\t20.25\t0\t0\t1.25\t0\t-\tqueue only\n"},
+      {box, "Box 9\t" + box + "\t40\t20\t2\t4\t1\t3\t-\tqueue only\n"}};
+  std::string expected = std::string(kListHeader) + "Ship It\t" + IdOf("Ship It") +
+                         "\t62\t100\t1.5\t1.5\t1.5\t1.5\t1\tyes\n" +
+                         "Other\tNvL053C028A1B2C\t60\t40\t3\t3\t1.5\t1.5\t-\tno\n";
+  for (const auto& row : only) expected += row.second;
+  RunResult listed = RunTool({"-P", "labels", "--list"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(listed.out, expected);
+
+  RunResult synced = RunTool({"-P", "labels", "--sync"});
+  EXPECT_EQ(synced.status, 0) << synced.err;
+  std::string removed;
+  for (const auto& row : only) removed += "Removed " + row.first + " from queue labels\n";
+  EXPECT_EQ(synced.out, "Added 'Other' (NvL053C028A1B2C) to queue labels\n" + removed);
+  EXPECT_EQ(RunTool({"-P", "labels", "--list"}).out.find("queue only"), std::string::npos);
+  RunResult kept = RunAs("nvsizetoollpr_" + second, {"-P", "labels", "--list"}, ServerEnv());
+  EXPECT_NE(kept.out.find("\tyes\n"), std::string::npos) << kept.out;
+  EXPECT_EQ(kept.out.find("queue only"), std::string::npos) << kept.out;
+}
+
 TEST_F(SizeQueueTest, SyncBringsEveryKindOfQueueInStep) {
   AddTwo();
   const std::string tag = IdOf("Tag");

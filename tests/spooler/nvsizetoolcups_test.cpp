@@ -192,9 +192,13 @@ TEST_F(NvSizeToolCupsTest, ASyncLeavesTheLabelsItIsToldToKeep) {
   EXPECT_EQ(synced.out, "Removed NvL0320A0C8012C from queue labels\n");
   RunResult state = Run({"-P", "labels", "-state"}, Handed(kA, "A", 50) + Handed(kB, "B", 60));
   EXPECT_EQ(state.out, "queue\tok\nlabel\tNvL0320A0C8012C\tabsent\nlabel\tNvL03C1900F0190\tyes\n");
-  // -list takes no keep lines.
+  // -list names what only the queue has, but for what it is told to keep.
   RunResult listed = Run({"-P", "labels", "-list"}, "keep\t" + std::string(kB) + "\n");
-  EXPECT_EQ(listed.status, 1);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "");
+  listed = Run({"-P", "labels", "-list"}, "");
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "only\t" + std::string(kB) + "\t60 30 1.5 1.5 1.5 1.5\tB\n");
 }
 
 }  // namespace
