@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -247,6 +248,37 @@ TEST_F(LabelConfSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
     }
   }
   ExpectOnlyModelFiles();
+}
+
+// A wait of more than a second for the lock is said once, at a terminal
+// only: scripts see the silence they always saw.
+TEST_F(LabelConfSafetyTest, ALongWaitForTheLockIsSaidAtATerminalOnly) {
+  WriteStandardFiles();
+  const std::string waiting = "Waiting for another run to finish with " + tree.Path(InfDir());
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "at a terminal" : "in a script");
+    int fd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RunResult result;
+    std::thread run([&] {
+      const std::string command = std::string("exec -a nvlabelconf_kl6112a ") + NVLABELCONF_PATH +
+                                  " -P q -copy 3";
+      result = terminal ? RunProgram("/usr/bin/script", {"script", "-qec", command, "/dev/null"},
+                                     {{"NV_TAVRIX_ROOT", tree.Root()}, {"SHELL", "/bin/bash"}})
+                        : RunProgram("/bin/bash", {"bash", "-c", command},
+                                     {{"NV_TAVRIX_ROOT", tree.Root()}});
+    });
+    // Time to start and wait for more than a second, however slow the build.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500 + 1000 * WatchdogSeconds(1)));
+    ASSERT_EQ(close(fd), 0);
+    run.join();
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, terminal ? waiting + "\r\n" : "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(tree.Read(RcFile()), CanonicalRc({{"Copies", "3"}}));
+    WriteStandardFiles();
+  }
 }
 
 // Two listings hold the lock at once, each stopped in the middle of its
