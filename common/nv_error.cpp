@@ -57,6 +57,10 @@ int ReportStatus(const Status& status) {
                        : !status.path().empty() ? status.path().c_str()
                                                 : nullptr;
     NvError(code, text);
+    // The fixed message names no cause: the system's reason follows it.
+    if (status.system_error() != 0) {
+      std::fprintf(stderr, "Reason: %s\n", std::strerror(status.system_error()));
+    }
   }
   for (const std::string& note : status.notes()) std::fprintf(stderr, "%s\n", note.c_str());
   return code;

@@ -35,7 +35,8 @@ Status PairError(NvErrorCode code, const char* pszFirst, const char* pszSecond);
 // path, and the system's reason, which the fixed message does not show.
 Status FileError(const std::string& path, int error);
 
-// Prints the status on standard error (its message, then its notes) and
+// Prints the status on standard error (its message, the system's reason in
+// a line "Reason: <text>" when a system call failed, then its notes) and
 // returns its code, the exit status: 0 when it is done. A failure shows
 // its text, or else its path, where the code's message has a form with
 // text.

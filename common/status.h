@@ -79,6 +79,11 @@ class Status {
   // perror prints it, shown after the message (also for a step that is
   // done: a backup that could not be removed, say).
   Status& AddNote(const std::string& what, int error);
+  // Adds a further line of text for standard error.
+  Status& WithNote(const std::string& line) {
+    notes_.push_back(line);
+    return *this;
+  }
 
   bool ok() const { return kind_ == Kind::kOk; }
   bool not_found() const { return kind_ == Kind::kNotFound; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "apply_commands.h"
 #include "change_journal.h"
@@ -65,6 +66,19 @@ Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing
   return Status::Ok();
 }
 
+// The tool works under a model's name: which ones this installation has,
+// by the models whose directory is there.
+std::string InstalledNames() {
+  std::string names;
+  for (const ModelEntry& entry : ModelsOf(Tool::kLabelConf)) {
+    struct stat st;
+    if (stat(ModelInfDir(entry.name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    names += (names.empty() ? "" : ", ") + std::string("nvlabelconf_") + entry.name;
+  }
+  if (names.empty()) return "No printer model is installed under " + InstallRoot();
+  return "The tool runs under a model's name: " + names;
+}
+
 Status PairError(NvErrorCode code, const OptionPair& pair) {
   return PairError(code, pair.option, pair.value);
 }
@@ -86,7 +100,7 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
   const char* model = FindModelByProgramName(program, Tool::kLabelConf);
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
-    return Status::Failed(kErrModelUnsupported, program);
+    return Status::Failed(kErrModelUnsupported, program).WithNote(InstalledNames());
   }
   if (command.form == SettingsCommand::kHeader) {
     PrintUsageHeader(program, stdout, nullptr);

@@ -76,19 +76,19 @@ TEST(ReportStatusTest, PrintsTheMessageThenTheNotesAndReturnsTheCode) {
       {Status::Failed(kErrInvalidOption), 2, "Error: invalid option !!\n"},
       {Status::Failed(kErrPrinterName), 5, "Error: invalid printer name at rc-file !!\n"},
       {PairError(kErrOutOfRange, "-copy", "100"), 12, "Error: -copy 100 :out of setting range !!\n"},
-      // A file's failure shows the path; the system's reason is not part
-      // of the message.
+      // A file's failure shows the path, then the system's reason in a
+      // line of its own, then the notes.
       {FileError("/r/rc", EACCES)
            .AddNote("/r/rc.old", EROFS)
            .AddNote("/r", EIO),
        1,
-       "Error: /r/rc :cannot open file !!\n/r/rc.old: Read-only file system\n"
-       "/r: Input/output error\n"},
+       "Error: /r/rc :cannot open file !!\nReason: Permission denied\n"
+       "/r/rc.old: Read-only file system\n/r: Input/output error\n"},
       // An empty text is still the form with text.
       {Status::Failed(kErrOutOfRange, ""), 12, "Error:  :out of setting range !!\n"},
       // A failure that came without a code still ends in no success.
       {Status::SystemError(Status::Operation::kLock, "/r/inf", EIO), 1,
-       "Error: /r/inf :cannot open file !!\n"},
+       "Error: /r/inf :cannot open file !!\nReason: Input/output error\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();

@@ -249,7 +249,8 @@ TEST_F(RcFileTest, LoadFailsWithCode1WhenTheFileCannotBeOpenedOrRead) {
     Status status = LoadRcFile(path.c_str(), &settings.record());
     EXPECT_EQ(status.system_error(), reason) << path;
     EXPECT_EQ(Report(status), 1);
-    EXPECT_EQ(err, "Error: " + path + " :cannot open file !!\n");
+    EXPECT_EQ(err, "Error: " + path + " :cannot open file !!\nReason: " + std::strerror(reason) +
+                       "\n");
     EXPECT_STREQ(settings.record().szPrinterName, "kl6112a");
   }
 }
@@ -317,14 +318,14 @@ TEST_F(RcFileTest, SaveFailsWithCode1AndLeavesNoTemporaryFile) {
   // No directory to create the file in.
   std::string missing = tree.Path("nodir/nvkl6112arc");
   EXPECT_EQ(Save(missing), 1);
-  EXPECT_EQ(err, "Error: " + missing + " :cannot open file !!\n");
+  EXPECT_EQ(err, "Error: " + missing + " :cannot open file !!\nReason: No such file or directory\n");
   EXPECT_FALSE(tree.Exists("nodir"));
 
   // A directory in the way: the new contents cannot take its name.
   tree.MakeDir("inf/nvkl6112arc");
   std::string blocked = tree.Path("inf/nvkl6112arc");
   EXPECT_EQ(Save(blocked), 1);
-  EXPECT_EQ(err, "Error: " + blocked + " :cannot open file !!\n");
+  EXPECT_EQ(err, "Error: " + blocked + " :cannot open file !!\nReason: Is a directory\n");
   EXPECT_EQ(tree.List("inf"), std::vector<std::string>{"nvkl6112arc"});
   EXPECT_TRUE(tree.List("inf/nvkl6112arc").empty());
 }

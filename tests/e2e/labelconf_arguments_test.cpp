@@ -40,7 +40,8 @@ TEST_F(LabelConfArgumentsTest, ProgramNameWithoutModelCodeIsAFailure) {
       RunResult result = RunAs(program, args);
       EXPECT_EQ(result.status, 8);
       EXPECT_EQ(result.out, program + " is invalid.\n\n");
-      EXPECT_EQ(result.err, "Error: " + program + ": this model is not supported !!\n");
+      EXPECT_EQ(result.err, "Error: " + program + ": this model is not supported !!\n" +
+                                "The tool runs under a model's name: nvlabelconf_kl6112a\n");
     }
   }
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
@@ -51,7 +52,9 @@ TEST_F(LabelConfArgumentsTest, StartWithoutAnyProgramNameIsAnInvalidName) {
   RunResult result = RunProgram(NVLABELCONF_PATH, {}, {{"NV_TAVRIX_ROOT", tree.Root()}});
   EXPECT_EQ(result.status, 8);
   EXPECT_EQ(result.out, " is invalid.\n\n");
-  EXPECT_EQ(result.err, "Error: : this model is not supported !!\n");
+  EXPECT_EQ(result.err,
+            "Error: : this model is not supported !!\n"
+            "The tool runs under a model's name: nvlabelconf_kl6112a\n");
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
 }
 
@@ -234,7 +237,7 @@ TEST_F(LabelConfArgumentsTest, MissingFunctionFileEndsEvenTheListing) {
   // First a line saying why, then the documented message.
   EXPECT_EQ(result.err, "nvlabelconf_kl6112a: the driver's data for kl6112a is not installed under " +
                             tree.Root() + "\nError: " + tree.Root() +
-                            "/kl6112a/inf/nvkl6112afunc :cannot open file !!\n");
+                            "/kl6112a/inf/nvkl6112afunc :cannot open file !!\n" + Reason(ENOENT));
 
   // No model directory at all.
   tree.Write("other/keep", "");

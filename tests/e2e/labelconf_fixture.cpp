@@ -1,4 +1,5 @@
 #include "labelconf_fixture.h"
+#include <cstring>
 
 void LabelConfTest::WriteStandardFiles() const {
   WriteFunc(kReferenceFunc);
@@ -20,8 +21,12 @@ std::string LabelConfTest::PairError(int code, const std::string& option,
   }
 }
 
-std::string LabelConfTest::OpenError(const std::string& relative) const {
-  return "Error: " + tree.Path(relative) + " :cannot open file !!\n";
+std::string LabelConfTest::OpenError(const std::string& relative, int error) const {
+  return "Error: " + tree.Path(relative) + " :cannot open file !!\n" + Reason(error);
+}
+
+std::string LabelConfTest::Reason(int error) {
+  return "Reason: " + std::string(std::strerror(error)) + "\n";
 }
 
 std::string LabelConfTest::MissingFuncErrors() const {

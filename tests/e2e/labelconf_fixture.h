@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,7 +44,10 @@ class LabelConfTest : public ::testing::Test {
 
   // The message an option pair refused with this code prints.
   static std::string PairError(int code, const std::string& option, const std::string& value);
-  std::string OpenError(const std::string& relative) const;
+  // The message of a file that could not be opened, read or written, and
+  // the line with the system's reason after it.
+  std::string OpenError(const std::string& relative, int error = ENOENT) const;
+  static std::string Reason(int error);
   // What a run prints when the model's function file (or its inf/) is not
   // there: that the driver's data is not installed, then the open error.
   std::string MissingFuncErrors() const;

@@ -122,7 +122,7 @@ TEST_F(LabelConfSafetyTest, BackupThatCannotBeMadeLeavesTheFileUntouched) {
   RunResult result = Run({"-P", "q", "-copy", "2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, OpenError(RcFile() + ".old"));
+  EXPECT_EQ(result.err, OpenError(RcFile() + ".old", EISDIR));
   EXPECT_EQ(tree.Read(RcFile()), stored);
   EXPECT_EQ(tree.Mode(RcFile()), 0644u);
   EXPECT_EQ(tree.List(InfDir()), (std::vector<std::string>{FuncName(), RcName(), RcName() + ".old"}));
@@ -138,7 +138,7 @@ TEST_F(LabelConfSafetyTest, NewFileThatCannotBeWrittenPutsTheOldOneBack) {
   RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", {"-P", "q", "-copy", "2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, OpenError(RcFile()));
+  EXPECT_EQ(result.err, OpenError(RcFile(), EFBIG));
   EXPECT_EQ(tree.Read(RcFile()), stored);
   EXPECT_EQ(tree.Mode(RcFile()), 0640u);
   ExpectOnlyModelFiles();
@@ -170,7 +170,7 @@ TEST_F(LabelConfSafetyTest, UnreadableFunctionFileEndsTheRun) {
     RunResult result = Run(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, OpenError(FuncFile()));
+    EXPECT_EQ(result.err, OpenError(FuncFile(), EISDIR));
   }
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
   ExpectOnlyModelFiles();
@@ -197,7 +197,7 @@ TEST_F(LabelConfSafetyTest, UnreadableSettingsFileEndsTheRun) {
     RunResult result = Run(c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Error: " + c.reported + " :cannot open file !!\n");
+    EXPECT_EQ(result.err, "Error: " + c.reported + " :cannot open file !!\n" + Reason(EISDIR));
   }
   ExpectOnlyModelFiles();
   EXPECT_EQ(tree.List(RcFile()), std::vector<std::string>{});
@@ -356,7 +356,7 @@ TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheDirectoryCannotBeOp
   // The refusal shows that the directory could not be opened.
   EXPECT_EQ(change.status, 1);
   EXPECT_EQ(change.out, "");
-  EXPECT_EQ(change.err, "Error: " + tree.Path(InfDir()) + " :cannot open file !!\n");
+  EXPECT_EQ(change.err, OpenError(InfDir(), EACCES));
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
   ExpectOnlyModelFiles();
 }

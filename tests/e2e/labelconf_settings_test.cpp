@@ -237,7 +237,7 @@ TEST_F(LabelConfSettingsTest, MissingRcfileIsReportedByItsPath) {
     RunResult result = Run(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Error: " + missing + " :cannot open file !!\n");
+    EXPECT_EQ(result.err, "Error: " + missing + " :cannot open file !!\n" + Reason(ENOENT));
   }
   EXPECT_EQ(tree.List("elsewhere"), std::vector<std::string>{});
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
