@@ -40,6 +40,30 @@ int UsageError(const char* program, const char* model, const std::string& proble
   return kStatusUsage;
 }
 
+// What is wrong with a long word at an option's place ("" when none is
+// there): --list and --sync that do not stand alone after -P <queue>,
+// --help and --version that do not stand alone, or a word the tool does
+// not know.
+std::string LongWordProblem(int argc, char** argv) {
+  bool queue_given = false;
+  for (int i = 1; i < argc; i += 2) {
+    const char* word = argv[i];
+    if (std::strcmp(word, "-P") == 0) queue_given = true;
+    if (std::strncmp(word, "--", 2) != 0) continue;
+    const std::string shown = "'" + Printable(word, kMaxLabelName) + "'";
+    if (std::strcmp(word, kListWord) == 0 || std::strcmp(word, kSyncWord) == 0) {
+      if (!queue_given) return shown + " needs the queue: -P <queue> " + word;
+      return shown + " stands alone after the queue: -P <queue> " + word;
+    }
+    if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "--version") == 0) {
+      return shown + " stands alone";
+    }
+    return "Unknown option " + shown +
+           " (the long options are --list, --sync, --help and --version)";
+  }
+  return "";
+}
+
 // One run, from the command line on.
 int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   NvPrint("paper_size_tool", "main");
@@ -76,6 +100,13 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
     }
     return listing ? ListLabels(program, model, argv[2], lock)
                    : SyncQueue(program, model, argv[2], lock);
+  }
+
+  // A long word where an option stands: --list and --sync only in their
+  // own form, any other one unknown. Said before the pairs are counted, or
+  // "--lsit" would be a value gone missing.
+  if (const std::string problem = LongWordProblem(argc, argv); !problem.empty()) {
+    return UsageError(program, model != nullptr ? model : "", problem);
   }
 
   if (argc % 2 == 0) {

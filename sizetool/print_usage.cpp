@@ -44,4 +44,11 @@ void PrintUsage(const char* program, const char* model) {
   std::puts(" 2. Remove the Label Format with \"New Label Format\" name:");
   std::printf("\t\"%s -P %s -d Papar_Name\" [enter]\n\n", command.c_str(), display.c_str());
   std::puts("===========================");
+  // The forms the published text predates, after it so that it stays the
+  // text's first lines.
+  std::printf(" Also:\n"
+              "\t%s -P <queue> --list\tthe labels, and whether the queue has each\n"
+              "\t%s -P <queue> --sync\tbrings the queue in step with the labels\n"
+              "\t%s --help\tthis text\n",
+              command.c_str(), command.c_str(), command.c_str());
 }

@@ -46,8 +46,7 @@ TEST_F(SizeArgumentsTest, IncompletePairIsAUsageError) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
   for (const Args& args : {Args{"-P"}, Args{"-h"}, Args{"-P", "q", "-d"},
-                           Args{"-P", "q", "-d", "Other", "-w"}, Args{"-P", "q", "--help"},
-                           Args{"-P", "q", "two\nlines"}}) {
+                           Args{"-P", "q", "-d", "Other", "-w"}, Args{"-P", "q", "two\nlines"}}) {
     SCOPED_TRACE(std::to_string(args.size()) + " arguments");
     std::string last = args.back();
     if (last == "two\nlines") last = "two\\nlines";
@@ -66,7 +65,7 @@ TEST_F(SizeArgumentsTest, AUsageErrorEndsWithItsLine) {
       "/bin/bash", {"bash", "-c", "exec -a nvsizetoollpr_kl6112a \"$0\" -P q -x 1 2>&1",
                     NVSIZETOOLLPR_PATH});
   EXPECT_EQ(merged.status, 2);
-  EXPECT_TRUE(merged.out.ends_with("===========================\nUnknown option '-x'\n"))
+  EXPECT_TRUE(merged.out.ends_with(" --help\tthis text\nUnknown option '-x'\n"))
       << merged.out;
 }
 
@@ -83,9 +82,11 @@ TEST_F(SizeArgumentsTest, HelpAndVersionStandAlone) {
     EXPECT_EQ(version.out, "nvsizetoollpr 1.1.0\n");
     EXPECT_EQ(version.err, "");
   }
-  ExpectUsageError(Run({"--help", "1"}), model, "KL6112A", "Unknown option '--help'");
+  for (const Args& args : {Args{"--help", "1"}, Args{"-P", "q", "--help"}}) {
+    ExpectUsageError(Run(args), model, "KL6112A", "'--help' stands alone");
+  }
   ExpectUsageError(Run({"-P", "q", "--version", "1"}), model, "KL6112A",
-                   "Unknown option '--version'");
+                   "'--version' stands alone");
   ExpectUsageError(Run({"-help", "x"}), model, "KL6112A",
                    "Unknown option '-help' (the usage text is --help, alone)");
   ExpectNothingDone(before);
@@ -170,10 +171,34 @@ TEST_F(SizeArgumentsTest, WordsThatMissAnOptionNameTheOptionAndDoNothing) {
 TEST_F(SizeArgumentsTest, UnknownOptionWordIsAUsageErrorAndDoesNothing) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
-  for (const std::string word : {"-s", "-x", "P", "--P", "-", "-N", "-D"}) {
+  for (const std::string word : {"-s", "-x", "P", "-", "-N", "-D"}) {
     SCOPED_TRACE(word);
     ExpectUsageError(Run({"-P", "q", "-d", "Other", word, "1"}), model, "KL6112A",
                      "Unknown option '" + word + "'");
+  }
+  ExpectNothingDone(before);
+}
+
+// A long word where an option stands is named: an unknown one as unknown,
+// --list and --sync where they do not stand alone after -P <queue> with
+// what they need, whatever else the line holds.
+TEST_F(SizeArgumentsTest, LongWordsOutOfTheirPlaceSayWhatTheyNeed) {
+  WriteStandardFiles();
+  const Snapshot before = TakeData();
+  const std::string unknown = " (the long options are --list, --sync, --help and --version)";
+  const std::pair<Args, std::string> cases[] = {
+      {{"--lsit"}, "Unknown option '--lsit'" + unknown},
+      {{"-P", "q", "--lsit"}, "Unknown option '--lsit'" + unknown},
+      {{"-P", "q", "-d", "Other", "--P", "q"}, "Unknown option '--P'" + unknown},
+      {{"--list"}, "'--list' needs the queue: -P <queue> --list"},
+      {{"--sync", "q"}, "'--sync' needs the queue: -P <queue> --sync"},
+      {{"-n", "X", "-w", "30", "-h", "30", "--sync"}, "'--sync' needs the queue: -P <queue> --sync"},
+      {{"-P", "q", "--sync", "--list"}, "'--sync' stands alone after the queue: -P <queue> --sync"},
+      {{"-P", "q", "-n", "X", "--list"}, "'--list' stands alone after the queue: -P <queue> --list"},
+  };
+  for (const auto& [args, problem] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ExpectUsageError(Run(args), model, "KL6112A", problem);
   }
   ExpectNothingDone(before);
 }

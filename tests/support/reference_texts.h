@@ -252,7 +252,11 @@ inline std::string SizeToolUsageRest(const std::string& model, const std::string
          " 2. Remove the Label Format with \"New Label Format\" name:\n"
          "\t\"" + shown + " -P " + display + " -d Papar_Name\" [enter]\n"
          "\n"
-         "===========================\n";
+         "===========================\n"
+         " Also:\n"
+         "\t" + shown + " -P <queue> --list\tthe labels, and whether the queue has each\n"
+         "\t" + shown + " -P <queue> --sync\tbrings the queue in step with the labels\n"
+         "\t" + shown + " --help\tthis text\n";
 }
 
 #endif
