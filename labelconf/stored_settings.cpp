@@ -1,6 +1,28 @@
 #include "stored_settings.h"
 
+#include <cstring>
+#include <string>
+
 #include "param_access.h"
+
+namespace {
+
+// The value as one word for a shell and for xargs: as it is when every byte
+// is one neither treats specially, else in single quotes, a quote inside
+// written '\'' (which both read back as one quote).
+std::string ShellWord(const char* value) {
+  static const char kPlain[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.,:/+=@%-";
+  if (*value != '\0' && std::strspn(value, kPlain) == std::strlen(value)) return value;
+  std::string word = "'";
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c == '\'') word += "'\\''";
+    else word += *c;
+  }
+  return word + "'";
+}
+
+}  // namespace
 
 void PrintStoredSettings(FILE* fp, const Settings& settings) {
   const RcInfo& record = settings.record();
@@ -8,13 +30,15 @@ void PrintStoredSettings(FILE* fp, const Settings& settings) {
     const ParamEntry& param = record.pParams[row];
     if (param.pszCommand == nullptr) continue;
     if (row == kRowMediaSize && settings.tapes().Current() != nullptr) {
-      std::fprintf(fp, "%s %s\n", param.pszCommand, settings.tapes().Current()->szName);
+      std::fprintf(fp, "%s %s\n", param.pszCommand,
+                   ShellWord(settings.tapes().Current()->szName).c_str());
     } else if (RowInSet(kSaveNumericRows, row)) {
       std::fprintf(fp, "%s %d\n", param.pszCommand, param.nValue);
     } else if (RowInSet(kSaveSelectionRows, row) && param.nSelect >= 0 &&
                param.nSelect < param.nItemCount) {
       // Resolution too: it is stored as its keyword.
-      std::fprintf(fp, "%s %s\n", param.pszCommand, param.ppszCmdItem[param.nSelect]);
+      std::fprintf(fp, "%s %s\n", param.pszCommand,
+                   ShellWord(param.ppszCmdItem[param.nSelect]).c_str());
     }
   }
 }

@@ -277,7 +277,7 @@ TEST_F(LabelConfSettingsTest, RcfilePathOfAtMost1020CharactersIsTaken) {
 namespace {
 
 // --show prints what is stored as the options that set it, one per line in
-// the table's order; fed back as a command line, it writes the same file.
+// the table's order.
 TEST_F(LabelConfSettingsTest, ShowPrintsTheStoredSettingsAsTheCommandLineThatSetsThem) {
   WriteStandardFiles();
   ASSERT_EQ(Run({"-P", "q", "-copy", "7", "-cutend", "ON", "-brit", "-3", "-half", "DITHER",
@@ -290,31 +290,65 @@ TEST_F(LabelConfSettingsTest, ShowPrintsTheStoredSettingsAsTheCommandLineThatSet
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.err, "");
   std::vector<std::string> options;
-  std::vector<std::string> args = {"-P", "q"};
   std::istringstream lines(shown.out);
   for (std::string line; std::getline(lines, line);) {
     const size_t blank = line.find(' ');
     ASSERT_NE(blank, std::string::npos) << line;
     options.push_back(line.substr(0, blank));
-    args.push_back(line.substr(0, blank));
-    args.push_back(line.substr(blank + 1));
   }
   EXPECT_EQ(options, (std::vector<std::string>{
                          "-copy", "-cutlabel", "-cutend", "-trimtape", "-compress", "-vladst",
                          "-brit", "-cont", "-half", "-mirro", "-rotate", "-peeler", "-quality",
                          "-reso", "-feed", "-media", "-collate", "-headwidth"}));
   for (const char* line : {"-copy 7\n", "-cutend ON\n", "-brit -3\n", "-half DITHER\n",
-                           "-reso 203\n", "-feed 4\n", "-media Ship Tag\n", "-headwidth 2\n"}) {
+                           "-reso 203\n", "-feed 4\n", "-media 'Ship Tag'\n", "-headwidth 2\n"}) {
     EXPECT_NE(shown.out.find(line), std::string::npos) << line;
   }
   // Reading changes nothing.
   EXPECT_EQ(tree.Read(RcFile()), saved);
-
-  WriteRc(CanonicalRc());
-  RunResult fedBack = Run(args);
-  EXPECT_EQ(fedBack.status, 0) << fedBack.err;
-  EXPECT_EQ(tree.Read(RcFile()), saved);
   ExpectOnlyModelFiles();
+}
+
+// A value that holds blanks, quotes or "$" is shown quoted for the shell:
+// the lines fed back through eval or xargs write the same file byte for
+// byte.
+TEST_F(LabelConfSettingsTest, ShowFeedsBackThroughTheShellAndXargs) {
+  const std::pair<std::string, std::string> names[] = {
+      {"Ship Tag", "'Ship Tag'"},
+      {"It's $HOME", "'It'\\''s $HOME'"},
+      {"Say \"hi\" `x` \\ *", "'Say \"hi\" `x` \\ *'"},
+      {"Plain-62mm", "Plain-62mm"},
+  };
+  std::string func = kReferenceFunc;
+  // The identifier's first two hex digits are the name's length.
+  func += "NvL0A3C028A1B2D/It's $HOME\nNvL103C028A1B2E/Say \"hi\" `x` \\ *\n"
+          "NvL0A3C028A1B2F/Plain-62mm\n";
+  const std::map<std::string, std::string> env = {{"NV_TAVRIX_ROOT", tree.Root()},
+                                                  {"NVLABELCONF", NVLABELCONF_PATH}};
+  const std::string program = "exec -a nvlabelconf_kl6112a \"$NVLABELCONF\"";
+  const std::pair<const char*, std::string> feeds[] = {
+      {"eval", "eval \"" + program + " -P q $(tr '\\n' ' ' < shown)\""},
+      {"xargs", "xargs -a shown bash -c '" + program + " \"$@\"' x -P q"},
+  };
+  for (const auto& [name, quoted] : names) {
+    SCOPED_TRACE(name);
+    WriteFunc(func);
+    WriteRc(CanonicalRc());
+    ASSERT_EQ(Run({"-P", "q", "-copy", "3", "-media", name}).status, 0);
+    const std::string saved = tree.Read(RcFile());
+    RunResult shown = Run({"-P", "q", "--show"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\n-media " + quoted + "\n"), std::string::npos) << shown.out;
+    tree.Write("shown", shown.out);
+    for (const auto& [how, command] : feeds) {
+      SCOPED_TRACE(how);
+      WriteRc(CanonicalRc());
+      RunResult fed = RunProgram("/bin/bash", {"bash", "-c", "cd " + tree.Root() + " && " + command},
+                                 env);
+      EXPECT_EQ(fed.status, 0) << fed.err;
+      EXPECT_EQ(tree.Read(RcFile()), saved);
+    }
+  }
 }
 
 // --show reads the files as a listing does, and fails as it does.
