@@ -70,8 +70,10 @@ enum SaveStage : size_t {
   kRemoveBackup
 };
 
-std::string CannotOpen(const TempTree& tree, const std::string& file) {
-  return "Error: " + tree.Path(file) + " :cannot open file !!\n";
+// The settings tool's message for the file, then the system's reason.
+std::string CannotOpen(const TempTree& tree, const std::string& file, int error) {
+  return "Error: " + tree.Path(file) + " :cannot open file !!\nReason: " + std::strerror(error) +
+         "\n";
 }
 
 class SettingsSaveFaults : public ::testing::Test {
@@ -105,21 +107,21 @@ TEST_F(SettingsSaveFaults, EachFailedCallIsReportedAndLeavesTheOldSettings) {
         return Outcome{1, "",
                        "nvlabelconf_kl6112a: an unfinished change could not be taken back: " +
                            tree.Path(kJournal) + ": " + std::strerror(error) + "\n" +
-                           CannotOpen(tree, kJournal),
+                           CannotOpen(tree, kJournal, error),
                        base.before};
       case kReadFunc:
-        return Outcome{1, "", CannotOpen(tree, kFunc), base.before};
+        return Outcome{1, "", CannotOpen(tree, kFunc, error), base.before};
       case kReadRc:
-        return Outcome{1, "", CannotOpen(tree, kRc), base.before};
+        return Outcome{1, "", CannotOpen(tree, kRc, error), base.before};
       case kClearBackup:
       case kMakeBackup:
-        return Outcome{1, "", CannotOpen(tree, kBackup), base.before};
+        return Outcome{1, "", CannotOpen(tree, kBackup, error), base.before};
       case kWriteJournal:
       case kWriteRc:
       case kRemoveJournal:
         // The journal or the new file never took its name, or its directory
         // could not be synced after it did: the old contents come back.
-        return Outcome{1, "", CannotOpen(tree, kRc), base.before};
+        return Outcome{1, "", CannotOpen(tree, kRc, error), base.before};
       case kRemoveBackup:
         // The save itself is complete; the backup that could not be removed
         // stays, and the reason is printed.
