@@ -9,14 +9,22 @@ const char kKeepWord[] = "keep\t";
 const char kOnlyWord[] = "only\t";
 const char kNoGeometry[] = "-";
 
-bool ReadLabelLine(const std::string& line, HandedLabel& label) {
+// "<identifier>\t<geometry>\t<name>": the name last, as it may hold tabs.
+bool SplitLabelLine(const std::string& line, std::string& id, std::string& geometry,
+                    std::string& name) {
   const size_t first = line.find('\t');
   const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
   if (second == std::string::npos) return false;
-  label.id = line.substr(0, first);
-  label.name = line.substr(second + 1);
-  const std::string geometry = line.substr(first + 1, second - first - 1);
-  return IsLabelIdentifier(label.id) && ReadExactGeometry(geometry.c_str(), label.geometry);
+  id = line.substr(0, first);
+  geometry = line.substr(first + 1, second - first - 1);
+  name = line.substr(second + 1);
+  return IsLabelIdentifier(id);
+}
+
+bool ReadLabelLine(const std::string& line, HandedLabel& label) {
+  std::string geometry;
+  return SplitLabelLine(line, label.id, geometry, label.name) &&
+         ReadExactGeometry(geometry.c_str(), label.geometry);
 }
 
 // Reads the lines; kept is nullptr where no "keep" line may stand.
@@ -77,14 +85,10 @@ std::string QueueOnlyLine(const QueueOnlySize& size) {
 
 bool ReadQueueOnlyLine(const std::string& line, QueueOnlySize& size) {
   if (line.compare(0, sizeof kOnlyWord - 1, kOnlyWord) != 0) return false;
-  const std::string rest = line.substr(sizeof kOnlyWord - 1);
-  const size_t first = rest.find('\t');
-  const size_t second = first == std::string::npos ? first : rest.find('\t', first + 1);
-  if (second == std::string::npos) return false;
-  size.id = rest.substr(0, first);
-  size.name = rest.substr(second + 1);
-  const std::string geometry = rest.substr(first + 1, second - first - 1);
+  std::string geometry;
+  if (!SplitLabelLine(line.substr(sizeof kOnlyWord - 1), size.id, geometry, size.name)) {
+    return false;
+  }
   size.has_geometry = geometry != kNoGeometry;
-  return IsLabelIdentifier(size.id) &&
-         (!size.has_geometry || ReadExactGeometry(geometry.c_str(), size.geometry));
+  return !size.has_geometry || ReadExactGeometry(geometry.c_str(), size.geometry);
 }
