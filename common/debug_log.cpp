@@ -16,7 +16,7 @@ namespace {
 // The log sits in a world-writable directory: never follow a link planted
 // at its name.
 FILE* OpenLog(const char* path) {
-  int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   FILE* fp = fdopen(fd, "a+");
   if (fp == nullptr) close(fd);

@@ -133,6 +133,12 @@ Status FileReplacement::Begin(const std::string& path, mode_t mode) {
   Abort();
   path_ = path;
   mode_ = mode;
+  if (mode == kKeptMode) {
+    struct stat info;
+    // A file that is not there, or not a plain file, gives no mode to keep.
+    const bool kept = lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    mode_ = kept ? info.st_mode & 0755 : 0644;
+  }
   writeError_ = 0;
   std::string pattern = TemporaryPattern(path, kTemporaryTag);
   // The slot is taken before the file exists, so a signal never finds a

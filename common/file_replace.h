@@ -40,8 +40,12 @@ class FileReplacement {
 
   // Creates the temporary file exclusively (never through an existing file
   // or link); stream() then takes the new contents.
-  // mode is the one the new contents get when finished.
-  Status Begin(const std::string& path, mode_t mode = 0666);
+  // mode is the one the new contents get when finished; kKeptMode keeps
+  // the mode of the file they replace, without write permission for group
+  // and others (other users must not change what root's runs and the
+  // print filter read), and gives a new file 0644.
+  static constexpr mode_t kKeptMode = static_cast<mode_t>(-1);
+  Status Begin(const std::string& path, mode_t mode = kKeptMode);
   FILE* stream() const { return fp_; }
 
   // Writes length bytes to the stream, keeping the system's reason of the
@@ -72,7 +76,7 @@ class FileReplacement {
   FILE* fp_ = nullptr;
   bool finished_ = false;
   int writeError_ = 0;
-  mode_t mode_ = 0666;
+  mode_t mode_ = 0644;
   int slot_ = -1;  // where the signal handler finds the temporary's name
 };
 

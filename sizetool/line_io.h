@@ -47,9 +47,9 @@ struct RewriteOutcome {
 };
 
 // Rewrites the file at path through a temporary copy beside it that takes
-// the file's name only when complete and synced, with mode 0666. Text the
-// rule adds starts on a line of its own: a newline goes before it when the
-// text written so far does not end with one. After a failure the file is
+// the file's name only when complete and synced, with the mode
+// FileReplacement gives (file_replace.h). Text the rule adds starts on a
+// line of its own: a newline goes before it when the text written so far does not end with one. After a failure the file is
 // unchanged and no copy remains.
 RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule);
 

@@ -23,7 +23,7 @@ class FileReplacementTest : public ::testing::Test {
   TempTree tree;
 };
 
-TEST_F(FileReplacementTest, CommitPutsTheNewContentsInPlaceWithMode0666) {
+TEST_F(FileReplacementTest, CommitPutsTheNewContentsInPlaceWithTheFilesMode) {
   tree.Write("dir/data", "old contents\n", 0600);
   const std::string path = tree.Path("dir/data");
   FileReplacement replacement;
@@ -39,8 +39,27 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentsInPlaceWithMode0666) {
 
   EXPECT_TRUE(replacement.Commit().ok());
   EXPECT_EQ(tree.Read("dir/data"), "new contents\n");
-  EXPECT_EQ(tree.Mode("dir/data"), 0666u);
+  EXPECT_EQ(tree.Mode("dir/data"), 0600u);
   EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
+}
+
+// The file's mode is kept but for write permission of group and others and
+// the special bits: no other user may change what root's runs read.
+TEST_F(FileReplacementTest, ANewFileGets0644AndNoneIsWritableByOthers) {
+  const std::pair<mode_t, mode_t> modes[] = {
+      {0600, 0600}, {0640, 0640}, {0644, 0644}, {0666, 0644}, {0777, 0755}, {04775, 0755},
+      {0460, 0440},
+  };
+  for (const auto& [before, after] : modes) {
+    SCOPED_TRACE(before);
+    tree.Write("data", "old\n", 0600);
+    ASSERT_EQ(chmod(tree.Path("data").c_str(), before), 0);
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.Begin(tree.Path("data")).ok());
+    std::fputs("new\n", replacement.stream());
+    ASSERT_TRUE(replacement.Commit().ok());
+    EXPECT_EQ(tree.Mode("data"), after);
+  }
 }
 
 TEST_F(FileReplacementTest, CommitCreatesAFileThatDidNotExist) {
@@ -49,7 +68,7 @@ TEST_F(FileReplacementTest, CommitCreatesAFileThatDidNotExist) {
   std::fputs("x", replacement.stream());
   ASSERT_TRUE(replacement.Commit().ok());
   EXPECT_EQ(tree.Read("fresh"), "x");
-  EXPECT_EQ(tree.Mode("fresh"), 0666u);
+  EXPECT_EQ(tree.Mode("fresh"), 0644u);
 }
 
 TEST_F(FileReplacementTest, AbortAndDestructionLeaveTheFileAsItWas) {

@@ -257,12 +257,12 @@ TEST_F(RcFileTest, LoadFailsWithCode1WhenTheFileCannotBeOpenedOrRead) {
 
 // SaveRcFile
 
-TEST_F(RcFileTest, SaveWritesTheCanonicalFileWithMode0666) {
+TEST_F(RcFileTest, SaveWritesTheCanonicalFileWithMode0644) {
   settings.tapes().set_current(-1);
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
   EXPECT_EQ(err, "");
   EXPECT_EQ(tree.Read("nvkl6112arc"), kReferenceSettings);
-  EXPECT_EQ(tree.Mode("nvkl6112arc"), 0666u);
+  EXPECT_EQ(tree.Mode("nvkl6112arc"), 0644u);
 }
 
 TEST_F(RcFileTest, SaveReplacesAnOldFileWholeAndLeavesNothingElse) {
@@ -271,7 +271,7 @@ TEST_F(RcFileTest, SaveReplacesAnOldFileWholeAndLeavesNothingElse) {
   settings.tapes().set_current(-1);
   ASSERT_EQ(Save(tree.Path("nvkl6112arc")), 0);
   EXPECT_EQ(tree.Read("nvkl6112arc"), kReferenceSettings);
-  EXPECT_EQ(tree.Mode("nvkl6112arc"), 0666u);
+  EXPECT_EQ(tree.Mode("nvkl6112arc"), 0600u);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"nvkl6112arc"});
 }
 

@@ -437,7 +437,7 @@ TEST_F(LabelConfSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
                          {"Contrast", "-3"}, {"Halftone", "BINARY"}, {"MirrorPrinting", "ON"},
                          {"RotatePrinting", "ON"}, {"Quality", "QUALITY"}, {"Feed", "6"},
                          {"MediaSize", "51x26"}, {"Collate", "ON"}, {"Headwidth", "2"}}));
-  EXPECT_EQ(tree.Mode(RcFile()), 0666u);
+  EXPECT_EQ(tree.Mode(RcFile()), 0644u);
   ExpectOnlyModelFiles();
 }
 

@@ -28,7 +28,7 @@ class LabelConfSettingsTest : public LabelConfTest {
   }
 };
 
-TEST_F(LabelConfSettingsTest, CommentOnlyFileIsWrittenInTheFixedFormWithMode0666) {
+TEST_F(LabelConfSettingsTest, CommentOnlyFileIsWrittenInTheFixedFormAndKeepsItsMode) {
   WriteFunc(kReferenceFunc);
   tree.Write(RcFile(), "# nothing stored yet\n\n\t \n", 0600);
   RunResult result = Resave();
@@ -36,7 +36,7 @@ TEST_F(LabelConfSettingsTest, CommentOnlyFileIsWrittenInTheFixedFormWithMode0666
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(tree.Read(RcFile()), kReferenceSettings);
-  EXPECT_EQ(tree.Mode(RcFile()), 0666u);
+  EXPECT_EQ(tree.Mode(RcFile()), 0600u);
   ExpectOnlyModelFiles();
 }
 
@@ -213,7 +213,7 @@ TEST_F(LabelConfSettingsTest, RcfileChoosesTheFileReadAndRewritten) {
   EXPECT_EQ(after.status, 0);
   EXPECT_EQ(tree.Read("elsewhere/first.rc"),
             CanonicalRc({{"Copies", "4"}, {"CutAtEnd", "ON"}, {"Trimtape", "ON"}}, "one"));
-  EXPECT_EQ(tree.Mode("elsewhere/first.rc"), 0666u);
+  EXPECT_EQ(tree.Mode("elsewhere/first.rc"), 0644u);
 
   // The last -rcfile wins.
   const std::string firstBefore = tree.Read("elsewhere/first.rc");

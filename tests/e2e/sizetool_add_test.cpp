@@ -58,7 +58,7 @@ TEST_F(SizeAddTest, AdditionRecordsTheLabelInEveryFile) {
             std::string(kSizeImaging) + id + ":\t4.25\t8.50\t82.20\t76.54\n");
   EXPECT_EQ(tree.Read(DimensionFile()), std::string(kSizeDimension) + id + ":\t86.46\t85.04\n");
   for (const std::string& file : {FuncFile(), PaperInfFile(), ImagingFile(), DimensionFile()}) {
-    EXPECT_EQ(tree.Mode(file), 0666u) << file;
+    EXPECT_EQ(tree.Mode(file), 0644u) << file;
   }
   EXPECT_EQ(tree.Read(RcFile()), kSizeRc);
   EXPECT_EQ(tree.Mode(RcFile()), 0644u);
@@ -77,7 +77,7 @@ TEST_F(SizeAddTest, AdditionRecordsTheLabelInEveryFile) {
   tape.bottom = 35;
   tape.mediaType = 1;
   EXPECT_EQ(tree.Read(TapeFile("Ship It")), TapeBytes(tape));
-  EXPECT_EQ(tree.Mode(TapeFile("Ship It")), 0666u);
+  EXPECT_EQ(tree.Mode(TapeFile("Ship It")), 0644u);
   EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Ship It.bin"});
   ExpectNoStrayFiles();
 }
@@ -237,7 +237,7 @@ TEST_F(SizeAddTest, EntryAndLinesGoWhereTheFilesSay) {
     EXPECT_EQ(tree.Read(PaperInfFile()), fill(c.paperInfAfter, id + "/Tag:\t354\t354\n"));
     EXPECT_EQ(tree.Read(ImagingFile()), "50X1:\t4.25\n" + id + ":\t0.00\t0.00\t85.04\t85.04\n");
     // A file whose contents stay the same is not written at all.
-    EXPECT_EQ(tree.Mode(FuncFile()), c.funcAfter == c.func ? 0644u : 0666u);
+    EXPECT_EQ(tree.Mode(FuncFile()), 0644u);
   }
 }
 

@@ -67,7 +67,7 @@ TEST_F(SizeRemoveTest, RemovalDropsTheLinesThatBeginWithTheIdentifier) {
   for (const auto& [file, contents] : files) {
     SCOPED_TRACE(file);
     EXPECT_EQ(tree.Read(file), contents.after);
-    EXPECT_EQ(tree.Mode(file), 0666u);
+    EXPECT_EQ(tree.Mode(file), 0644u);
   }
   // The printer's media record of the label is not the removal's to drop.
   EXPECT_EQ(tree.Read(TapeFile("Ship It")), "media record");
@@ -136,7 +136,7 @@ TEST_F(SizeRemoveTest, EntryWithoutPaperInformationLineLeavesTheOtherFiles) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(tree.Read(FuncFile()), kSizeFunc);
-  EXPECT_EQ(tree.Mode(FuncFile()), 0666u);
+  EXPECT_EQ(tree.Mode(FuncFile()), 0644u);
   ExpectSame(rest);
   ExpectNoStrayFiles();
 }
@@ -179,7 +179,7 @@ TEST_F(SizeRemoveTest, FileThatCannotBeReadFailsTheRemovalWithNothingChanged) {
         if (file == broken) continue;
         SCOPED_TRACE(file);
         EXPECT_EQ(tree.Read(file), goesOn ? files.at(file).after : files.at(file).before);
-        EXPECT_EQ(tree.Mode(file), goesOn ? 0666u : 0644u);
+        EXPECT_EQ(tree.Mode(file), 0644u);
       }
       EXPECT_EQ(tree.Read(TapeFile("Ship It")), "media record");
       if (directory) {

@@ -72,7 +72,7 @@ TEST_F(SizeTapeFileTest, RecordHoldsTheGeometryInDotsForEachMediaType) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(tree.Read(TapeFile("Tag")), TapeBytes(c.fields));
-    EXPECT_EQ(tree.Mode(TapeFile("Tag")), 0666u);
+    EXPECT_EQ(tree.Mode(TapeFile("Tag")), 0644u);
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(SizeTapeFileTest, OlderFileIsReplacedAndALinkRefused) {
   EXPECT_EQ(old.err, "");
   ASSERT_EQ(lstat(tree.Path(TapeFile("Old")).c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   const std::string tape = tree.Read(TapeFile("Old"));
   ASSERT_EQ(tape.size(), 132u);
   EXPECT_EQ(tape.substr(0, 6), "\x1b\x69\x55\x77\x01\x3f");

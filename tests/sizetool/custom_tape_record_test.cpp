@@ -246,7 +246,7 @@ TEST_F(ModelFilesTest, TheCustomTapeFileIsTheHeaderAndTheRecord) {
   std::string expected = "\x1B\x69\x55\x77\x01\x3F";
   for (int i = 0; i < kCustomTapeRecordSize; ++i) expected += static_cast<char>(i + 1);
   EXPECT_EQ(tree.Read(file), expected);
-  EXPECT_EQ(tree.Mode(file), 0666u);
+  EXPECT_EQ(tree.Mode(file), 0600u);
   EXPECT_EQ(tree.List("kl6112a/inf/customtape"), std::vector<std::string>{"My Label.bin"});
 }
 

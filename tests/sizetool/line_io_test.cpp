@@ -197,13 +197,13 @@ class RewriteFileTest : public ::testing::Test {
   TempTree tree;
 };
 
-TEST_F(RewriteFileTest, CopyingEveryLineGivesTheSameBytesWithMode0666) {
+TEST_F(RewriteFileTest, CopyingEveryLineGivesTheSameBytesAndKeepsTheMode) {
   const std::string contents = "first\r\n\nNUL\0inside\n"s + std::string(5000, 'L') + "\n" +
                                std::string(2047, 'e') + "\nno newline at the end";
   tree.Write("dir/data", contents, 0600);
   ASSERT_TRUE(RewriteFile(tree.Path("dir/data"), CopyAll()).ok());
   EXPECT_EQ(tree.Read("dir/data"), contents);
-  EXPECT_EQ(tree.Mode("dir/data"), 0666u);
+  EXPECT_EQ(tree.Mode("dir/data"), 0600u);
   EXPECT_EQ(tree.List("dir"), std::vector<std::string>{"data"});
 }
 
@@ -298,7 +298,7 @@ TEST_F(RewriteFileTest, WithoutALineRuleTheFileIsCopiedAsItIs) {
   append.append = "added\n";
   ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), append)), 0);
   EXPECT_EQ(tree.Read("data"), contents + "\nadded\n");
-  EXPECT_EQ(tree.Mode("data"), 0666u);
+  EXPECT_EQ(tree.Mode("data"), 0600u);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
 
   tree.MakeDir("dir");

@@ -2,9 +2,11 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,7 +22,13 @@ std::string InodeOf(const std::string& path) {
     ADD_FAILURE() << path << ": " << std::strerror(errno);
     return "?";
   }
-  return std::to_string(st.st_ino);
+  // As the kernel writes it: major and minor device in two hex digits
+  // each, then the inode. The device matters: files on two file systems
+  // may share an inode number.
+  char id[64];
+  std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return id;
 }
 
 std::string ReadLocks() {
@@ -45,7 +53,7 @@ bool HoldsLock(const std::string& locks, pid_t pid, const std::string& inode,
       continue;
     }
     const std::string& device = w[at + 4];
-    if (inode.empty() || device.ends_with(":" + inode)) return true;
+    if (inode.empty() || device == inode) return true;
   }
   return false;
 }
@@ -57,7 +65,7 @@ size_t CountLockWaiters(const std::string& locks, const std::string& inode) {
   while (std::getline(lines, line)) {
     std::istringstream words(line);
     std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-    if (w.size() >= 7 && w[1] == "->" && w[2] == "FLOCK" && w[6].ends_with(":" + inode)) ++count;
+    if (w.size() >= 7 && w[1] == "->" && w[2] == "FLOCK" && w[6] == inode) ++count;
   }
   return count;
 }

@@ -12,8 +12,9 @@
 #include <cstddef>
 #include <string>
 
-// The inode number of the file, as /proc/locks shows it; "?" (and a test
-// failure) when the file cannot be examined.
+// The file's device and inode number, as /proc/locks shows them
+// ("00:2d:1234"); "?" (and a test failure) when the file cannot be
+// examined.
 std::string InodeOf(const std::string& path);
 
 // The whole of /proc/locks.
