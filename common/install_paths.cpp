@@ -23,6 +23,10 @@ std::string ModelInfDir(const std::string& model) {
   return InstallRoot() + "/" + model + "/inf";
 }
 
+std::string ModelLockPath(const std::string& model) {
+  return ModelInfDir(model) + "/.nvlabelkit.lock";
+}
+
 std::string FunctionFilePath(const std::string& model) {
   return ModelInfDir(model) + "/nv" + model + "func";
 }

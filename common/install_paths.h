@@ -15,6 +15,9 @@ std::string InstallRoot();
 
 // <root>/<model>/inf, the directory of the model's data files.
 std::string ModelInfDir(const std::string& model);
+// <root>/<model>/inf/.nvlabelkit.lock, the file whose lock the runs on the
+// model take turns by.
+std::string ModelLockPath(const std::string& model);
 // <root>/<model>/inf/nv<model>func
 std::string FunctionFilePath(const std::string& model);
 // <root>/<model>/inf/nv<model>rc

@@ -1,6 +1,8 @@
 // Serialises the runs of both tools on one model: each run holds a lock on
-// the model's inf/ directory until it ends. A run that changes files holds
-// it exclusively; a run that only reads may share it with other readers.
+// the model's lock file (ModelLockPath) until it ends. A run that changes
+// files holds it exclusively; a run that only reads may share it with other
+// readers. The file is one only its owner, root, can open (lock_file.h): no
+// other user can take the lock and make root's runs wait.
 #ifndef MODEL_LOCK_H
 #define MODEL_LOCK_H
 
@@ -25,17 +27,19 @@ class ModelLock {
   ModelLock& operator=(ModelLock&& other) noexcept;
   ~ModelLock() { Release(); }
 
-  // Takes the lock on the directory, waiting for holders it cannot share
-  // with; a handle that holds a lock gives it up first. Fails with the
-  // system's reason when the directory cannot be opened or locked.
-  Status Acquire(const std::string& infDir, LockKind kind);
+  // Takes the lock of the file, made when it is not there, waiting for
+  // holders it cannot share with at most LockWaitSeconds(); a handle that
+  // holds a lock gives it up first. Fails with the system's reason when the
+  // file cannot be opened or locked, or is not the running user's own
+  // regular file; with ETIMEDOUT, naming the holder, past the bound.
+  Status Acquire(const std::string& lockPath, LockKind kind);
 
   bool held() const { return fd_ >= 0; }
 
   void Release();
 
  private:
-  int fd_ = -1;  // the open directory whose file the lock belongs to
+  int fd_ = -1;  // the open lock file
 };
 
 #endif

@@ -50,6 +50,7 @@ std::string DescribeFailure(const Status& status) {
              (name != nullptr ? std::string(" (") + name + ")" : std::string());
     }
     case Status::Kind::kSystemError:
+      if (status.has_text()) return status.text();
       switch (status.operation()) {
         case Status::Operation::kLock: return "cannot lock " + path + ": " + reason;
         case Status::Operation::kStartProgram: return "cannot start " + path + ": " + reason;

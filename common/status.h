@@ -79,6 +79,12 @@ class Status {
   // perror prints it, shown after the message (also for a step that is
   // done: a backup that could not be removed, say).
   Status& AddNote(const std::string& what, int error);
+  // Words a system failure in full, in place of "<path>: <system error>"
+  // (a lock given up on names what holds it).
+  Status& Explained(std::string text) {
+    SetText(std::move(text));
+    return *this;
+  }
   // Adds a further line of text for standard error.
   Status& WithNote(const std::string& line) {
     notes_.push_back(line);

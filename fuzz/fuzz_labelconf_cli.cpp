@@ -96,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(IsDocumentedStatus(status), "the exit status is a documented one");
 
   std::vector<std::string> expected = {"nvkl6112afunc", "nvkl6112arc"};
-  fuzz::Require(fuzz::ListDir(tree.inf) == expected, "no other file is left in inf/");
+  // The model's lock file stays, whenever a run got as far as the lock.
+  std::vector<std::string> listed = fuzz::ListDir(tree.inf);
+  std::erase(listed, ".nvlabelkit.lock");
+  fuzz::Require(listed == expected, "no other file is left in inf/");
   bool ok = false;
   fuzz::Require(fuzz::ReadFile(tree.func, &ok) == fuzz::kTreeFunc && ok,
                 "the function file is not changed");

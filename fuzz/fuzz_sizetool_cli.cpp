@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> expected = {"ImagingArea", "PaperDimension", "customtape",
                                        "nvkl6112afunc", "nvkl6112arc", "paperinfkl6112apt1"};
-  fuzz::Require(fuzz::ListDir(Tree().inf) == expected, "no other file is left in inf/");
+  // The model's lock file stays, whenever a run got as far as the lock.
+  std::vector<std::string> listed = fuzz::ListDir(Tree().inf);
+  std::erase(listed, ".nvlabelkit.lock");
+  fuzz::Require(listed == expected, "no other file is left in inf/");
   for (const DataFile& file : DataFiles()) {
     bool ok = false;
     fuzz::Require(fuzz::ReadFile(file.path, &ok) == file.contents && ok,

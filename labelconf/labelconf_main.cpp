@@ -28,6 +28,9 @@
 
 namespace {
 
+// The status of a run that gave up waiting for the model's lock.
+constexpr int kStatusLockTimedOut = 255;
+
 // Reads the model's function file into the settings, after taking the
 // model's lock, which the run holds to its end so that runs on one model
 // never interleave. A listing only reads: it shares the lock with other
@@ -36,11 +39,19 @@ Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing
                         ModelLock& lock, Settings& settings) {
   std::string funcPath = FunctionFilePath(pszModel);
   std::string infDir = ModelInfDir(pszModel);
-  const Status locked = lock.Acquire(infDir, bListing ? kLockShared : kLockExclusive);
+  const std::string lockPath = ModelLockPath(pszModel);
+  const Status locked = lock.Acquire(lockPath, bListing ? kLockShared : kLockExclusive);
   const int lockError = locked.system_error();
+  // A wait given up on is no file that cannot be opened: it says what holds
+  // the lock, and ends the run as the paper size tool's failures do.
+  if (lockError == ETIMEDOUT) {
+    const char* slash = std::strrchr(program, '/');
+    return Status::Failed(kStatusLockTimedOut)
+        .WithNote(Printable(slash != nullptr ? slash + 1 : program) + ": " + locked.text());
+  }
   if (!locked.ok() && lockError != ENOENT && lockError != ENOTDIR &&
       !(bListing && lockError == EACCES)) {
-    return FileError(infDir, lockError);
+    return FileError(lockPath, lockError);
   }
   // A change a stopped run left half done: a listing says so and leaves
   // it; a change takes it back before it reads anything.

@@ -88,7 +88,7 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     ReportFailure(command, missing);
     return adding ? kStatusFailed : kStatusRefused;
   }
-  Status status = lock.Acquire(ModelInfDir(model), kLockExclusive);
+  Status status = lock.Acquire(ModelLockPath(model), kLockExclusive);
   if (status.failed()) {
     ReportFailure(command, DescribeFailure(status));
     return kStatusFailed;

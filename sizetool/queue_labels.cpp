@@ -116,9 +116,9 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
 
 int ListLabels(const char* program, const std::string& model, const std::string& queue,
                ModelLock& lock) {
-  // Where the directory may not be locked by this user, the files are read
-  // all the same, as the settings tool's listing does.
-  const Status locked = lock.Acquire(ModelInfDir(model), kLockShared);
+  // A user who may not open root's lock file reads the files all the same,
+  // as the settings tool's listing does.
+  const Status locked = lock.Acquire(ModelLockPath(model), kLockShared);
   if (!locked.ok() && locked.system_error() != EACCES) {
     std::fprintf(stderr, "Cannot list the labels: %s\n", DescribeFailure(locked).c_str());
     return kStatusFailed;
@@ -160,7 +160,7 @@ int SyncQueue(const char* program, const std::string& model, const std::string& 
     std::fprintf(stderr, "Cannot sync queue '%s': %s\n", Printable(queue).c_str(), why.c_str());
     return kStatusFailed;
   };
-  Status status = lock.Acquire(ModelInfDir(model), kLockExclusive);
+  Status status = lock.Acquire(ModelLockPath(model), kLockExclusive);
   if (!status.ok()) return fail(DescribeFailure(status));
   status = PrepareModelForChange(program, model);
   if (!status.ok()) {

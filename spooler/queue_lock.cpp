@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lock_file.h"
 #include "numbers.h"
 
 namespace {
@@ -23,33 +24,27 @@ uint64_t Hash(const std::string& text) {
   return hash;
 }
 
-std::string LockDirectory() {
-  struct stat info;
-  for (const char* dir : {"/run/lock", "/var/lock"}) {
-    if (stat(dir, &info) == 0 && S_ISDIR(info.st_mode)) return dir;
-  }
-  return "/run/lock";
-}
+// The kit's own directory for queue locks: made by root, 0755, so that no
+// other user can put a file, a link or a FIFO where a lock belongs. One
+// that is not a directory root owns and alone may write is refused.
+constexpr char kLockDirectory[] = "/run/lock/nvlabelkit";
 
-// Opens the lock file without following a link or blocking on anything
-// that is not a plain file. A file another user made may be readable
-// only, which is enough to lock it. Returns the descriptor, or -1 with
-// the system's reason in error.
-int OpenLockFile(const std::string& path, int& error) {
-  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = open(path.c_str(), O_RDONLY | flags);
-  if (fd < 0) {
-    error = errno;
-    return -1;
+Status LockDirectory() {
+  if (mkdir(kLockDirectory, 0755) != 0 && errno != EEXIST) {
+    return Status::Failed(kQueueFailed, std::string("cannot make the lock directory ") +
+                                            kLockDirectory + ": " + std::strerror(errno));
   }
   struct stat info;
-  error = fstat(fd, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
-  if (error != 0) {
-    close(fd);
-    return -1;
+  if (lstat(kLockDirectory, &info) != 0) {
+    return Status::Failed(kQueueFailed, std::string("cannot examine the lock directory ") +
+                                            kLockDirectory + ": " + std::strerror(errno));
   }
-  return fd;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != 0 || (info.st_mode & 022) != 0) {
+    return Status::Failed(kQueueFailed, std::string("the lock directory ") + kLockDirectory +
+                                            " is not a directory only root may write; "
+                                            "nothing was changed");
+  }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -62,10 +57,12 @@ std::string QueueLock::PathFor(const std::string& key) {
   uint64_t hash = Hash(key);
   std::string hex(16, '0');
   for (size_t i = hex.size(); i-- > 0; hash >>= 4) hex[i] = HexDigit(static_cast<unsigned>(hash));
-  return LockDirectory() + "/nvsizetoolcups-" + hex + ".lock";
+  return std::string(kLockDirectory) + "/queue-" + hex + ".lock";
 }
 
 Status QueueLock::Acquire(const std::string& key) {
+  Status status = LockDirectory();
+  if (!status.ok()) return status;
   const std::string path = PathFor(key);
   int error = 0;
   fd_ = OpenLockFile(path, error);
@@ -73,13 +70,14 @@ Status QueueLock::Acquire(const std::string& key) {
     return Status::Failed(kQueueFailed, "cannot open the queue's lock file " + path + ": " +
                                             std::strerror(error));
   }
-  while (flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    error = errno;
+  status = LockWithin(fd_, LOCK_EX, path, LockWaitSeconds());
+  if (!status.ok()) {
     close(fd_);
     fd_ = -1;
-    return Status::Failed(kQueueFailed, "cannot lock the queue's lock file " + path + ": " +
-                                            std::strerror(error));
+    return Status::Failed(kQueueFailed, status.system_error() == ETIMEDOUT
+                                            ? status.text()
+                                            : "cannot lock the queue's lock file " + path + ": " +
+                                                  std::strerror(status.system_error()));
   }
   return Status::Ok();
 }

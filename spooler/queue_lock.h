@@ -16,14 +16,15 @@ class QueueLock {
   QueueLock(const QueueLock&) = delete;
   QueueLock& operator=(const QueueLock&) = delete;
 
-  // Waits for the exclusive lock of the queue with this key
-  // (CupsQueue::lock_key), held until this object goes. Fails
-  // (kQueueFailed) with why when the lock file cannot be opened or locked.
+  // Waits, at most LockWaitSeconds(), for the exclusive lock of the queue
+  // with this key (CupsQueue::lock_key), held until this object goes. Fails
+  // (kQueueFailed) with why when the lock directory is not root's alone, or
+  // the lock file cannot be opened or locked, or the wait is given up.
   Status Acquire(const std::string& key);
 
-  // The lock file of a queue: in the first of /run/lock and /var/lock that
-  // exists, named by a hash of its key (a queue name may hold bytes a file
-  // name must not).
+  // The lock file of a queue: in /run/lock/nvlabelkit, a directory only
+  // root may write, named by a hash of its key (a queue name may hold bytes
+  // a file name must not).
   static std::string PathFor(const std::string& key);
 
  private:

@@ -26,6 +26,8 @@ class LabelConfTest : public ::testing::Test {
   std::string model = "kl6112a";
 
   std::string InfDir() const { return model + "/inf"; }
+  // The file whose lock the runs on the model take turns by.
+  std::string ModelLockFile() const { return InfDir() + "/" + TempTree::kModelLockName; }
   std::string FuncFile() const { return InfDir() + "/nv" + model + "func"; }
   std::string RcFile() const { return InfDir() + "/nv" + model + "rc"; }
   std::string FuncName() const { return "nv" + model + "func"; }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "labelconf_fixture.h"
@@ -224,7 +225,7 @@ TEST_F(LabelConfSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
   };
   for (const LockCase& c : cases) {
     SCOPED_TRACE(c.args.size());
-    int fd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
 
@@ -254,10 +255,14 @@ TEST_F(LabelConfSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
 // only: scripts see the silence they always saw.
 TEST_F(LabelConfSafetyTest, ALongWaitForTheLockIsSaidAtATerminalOnly) {
   WriteStandardFiles();
-  const std::string waiting = "Waiting for another run to finish with " + tree.Path(InfDir());
+  // The test holds the lock: it is the process named.
+  std::string name;
+  std::getline(std::ifstream("/proc/self/comm"), name);
+  const std::string waiting = "Waiting for the lock " + tree.Path(ModelLockFile()) +
+                              " (held by process " + std::to_string(getpid()) + ", " + name + ")";
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "at a terminal" : "in a script");
-    int fd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
     RunResult result;
@@ -293,7 +298,8 @@ TEST_F(LabelConfSafetyTest, ListingsShareTheLockWhileAChangeWaits) {
   }
   WriteFunc(func);
   WriteRc(CanonicalRc());
-  const std::string inode = InodeOf(tree.Path(InfDir()));
+  tree.Write(ModelLockFile(), "", 0600);
+  const std::string inode = InodeOf(tree.Path(ModelLockFile()));
 
   BackgroundRun first(tree.Root(), {"-P", "q"});
   BackgroundRun second(tree.Root(), {"-P", "q"});
@@ -327,7 +333,9 @@ TEST_F(LabelConfSafetyTest, ListingsShareTheLockWhileAChangeWaits) {
 
 // A user who may enter the model's directory but not open it can still
 // list; a change, which must hold the lock, is refused naming the directory.
-TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheDirectoryCannotBeOpened) {
+// The lock file is root's: another user's listing reads without it, and
+// another user's change is refused with the reason.
+TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheUserMayNotOpenIt) {
   WriteStandardFiles();
   // A copy of the program any user may run, under a name with the model.
   tree.MakeDir("bin");
@@ -335,8 +343,7 @@ TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheDirectoryCannotBeOp
   ASSERT_EQ(RunProgram("/bin/cp", {"cp", NVLABELCONF_PATH, program}).status, 0);
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(tree.Path(InfDir()).c_str(), 0333), 0);
-  // Root opens any directory: as root, the runs are made as another user.
+  // Root opens any file: as root, the runs are made as another user.
   auto runAsUser = [&](const std::vector<std::string>& args) {
     std::vector<std::string> argv;
     if (geteuid() == 0) argv = {"runuser", "-u", "nobody", "--"};
@@ -347,16 +354,15 @@ TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheDirectoryCannotBeOp
   };
   RunResult listing = runAsUser({"-P", "q"});
   RunResult change = runAsUser({"-P", "q", "-copy", "2"});
-  ASSERT_EQ(chmod(tree.Path(InfDir()).c_str(), 0755), 0);
 
   EXPECT_EQ(listing.status, 0);
   EXPECT_EQ(listing.err, "");
   EXPECT_TRUE(listing.out.starts_with("Usage on q:\n")) << listing.out;
 
-  // The refusal shows that the directory could not be opened.
+  // The refusal shows that the lock could not be opened, and why.
   EXPECT_EQ(change.status, 1);
   EXPECT_EQ(change.out, "");
-  EXPECT_EQ(change.err, OpenError(InfDir(), EACCES));
+  EXPECT_EQ(change.err, OpenError(ModelLockFile(), EACCES));
   EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
   ExpectOnlyModelFiles();
 }

@@ -103,7 +103,7 @@ TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
   // The test holds the model's lock until the kernel shows every run
   // waiting for it, so all of them are in flight at once and none may
   // finish before it lets go.
-  int lockFd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int lockFd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(lockFd, 0);
   ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
   std::latch launched(static_cast<std::ptrdiff_t>(jobs.size()));
@@ -117,7 +117,7 @@ TEST_F(MixedConcurrencyTest, FiftyFourRunsAtOnceLoseNothing) {
   }
   launched.wait();
   // Every run started is seen queued on the lock before it is let go.
-  const std::string inode = InodeOf(tree.Path(InfDir()));
+  const std::string inode = InodeOf(tree.Path(ModelLockFile()));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   size_t queued = 0;
   while ((queued = CountLockWaiters(ReadLocks(), inode)) < jobs.size() &&

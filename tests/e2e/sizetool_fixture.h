@@ -77,6 +77,8 @@ class SizeToolTest : public ::testing::Test {
 
   std::string Program() const { return "nvsizetoollpr_" + model; }
   std::string InfDir() const { return model + "/inf"; }
+  // The file whose lock the runs on the model take turns by.
+  std::string ModelLockFile() const { return InfDir() + "/" + TempTree::kModelLockName; }
   std::string FuncName() const { return "nv" + model + "func"; }
   std::string RcName() const { return "nv" + model + "rc"; }
   std::string PaperInfName() const { return "paperinf" + model + "pt1"; }

@@ -22,7 +22,7 @@ using SizeSafetyTest = SizeToolTest;
 TEST_F(SizeSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
   WriteStandardFiles();
   const Snapshot before = TakeData();
-  int fd = open(tree.Path(InfDir()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
 
@@ -33,7 +33,7 @@ TEST_F(SizeSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
     finished = true;
   });
   // Only the run can be waiting for the lock on this directory.
-  const bool waited = WaitForLockWaiter(0, false, InodeOf(tree.Path(InfDir())), &finished);
+  const bool waited = WaitForLockWaiter(0, false, InodeOf(tree.Path(ModelLockFile())), &finished);
   const bool finishedWhileLocked = finished;
   const std::vector<Call> callsWhileLocked = SiblingCalls();
   const std::vector<std::string> tapesWhileLocked = tree.List(TapeDir());

@@ -173,10 +173,13 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
       for (const std::string& path : call.paths) touches = touches || inTree(path);
       if (!touches) continue;
       const std::string& first = call.paths[0];
+      // The model's lock is not a data file: a failure to take it is a
+      // failure before anything is read, which the lock's own tests judge.
+      if (first.ends_with(std::string("/") + TempTree::kModelLockName)) continue;
       if (call.name == "openat" && inTree(first)) {
         if (call.flags.find("O_DIRECTORY") != std::string::npos) {
           // Right after a rename: the directory is opened to sync it, and
-          // belongs to the renamed file. Elsewhere: the model lock.
+          // belongs to the renamed file. Elsewhere it is none of a change.
           if (calls.empty() || (calls.back().kind != Kind::TempRename &&
                                 calls.back().kind != Kind::BackupRestore &&
                                 calls.back().kind != Kind::JournalRemove)) {
@@ -407,7 +410,8 @@ void ListFiles(const TempTree& tree, const std::string& dir, std::set<std::strin
   if (d == nullptr) return;
   while (struct dirent* entry = readdir(d)) {
     std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+    // The model's lock file stays by design: no data file, no stray one.
+    if (name == "." || name == ".." || name == TempTree::kModelLockName) continue;
     std::string rel = dir + "/" + name;
     struct stat st;
     if (lstat(tree.Path(rel).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

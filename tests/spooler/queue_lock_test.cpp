@@ -28,7 +28,8 @@ TEST(QueueLockTest, OneFilePerKeyInTheLockDirectory) {
   // The key's bytes never reach the file name.
   const std::string odd = QueueLock::PathFor("s\n../../etc/x");
   EXPECT_EQ(odd.find(".."), std::string::npos);
-  EXPECT_EQ(odd.rfind("/nvsizetoolcups-", odd.rfind('/')), odd.rfind('/'));
+  EXPECT_EQ(odd.rfind("/run/lock/nvlabelkit/queue-", 0), 0u) << odd;
+  EXPECT_EQ(odd.rfind('/'), std::string("/run/lock/nvlabelkit").size());
 }
 
 // One queue is one lock however its server is named, and two queues of
@@ -60,6 +61,15 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
     QueueLock lock;
     const Status locked = lock.Acquire("test-server\n" + queue);
     ASSERT_TRUE(locked.ok()) << locked.text();
+    // The directory and the file are root's alone: no other user can plant
+    // a file there or open the lock to take or block it.
+    struct stat info;
+    ASSERT_EQ(lstat("/run/lock/nvlabelkit", &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(info.st_uid, 0u);
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
     const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
@@ -68,6 +78,17 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
   const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(other, 0);
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  // Held by another, the lock is waited for within the bound, then given
+  // up on, naming the holder.
+  ASSERT_EQ(setenv("NV_LOCK_WAIT_SECONDS", "1", 1), 0);
+  QueueLock late;
+  const Status gave_up = late.Acquire("test-server\n" + queue);
+  ASSERT_EQ(unsetenv("NV_LOCK_WAIT_SECONDS"), 0);
+  EXPECT_EQ(gave_up.text().rfind("gave up after 1 s waiting for the lock " + path +
+                                     " (held by process " + std::to_string(getpid()) + ", ",
+                                 0),
+            0u)
+      << gave_up.text();
   close(other);
   unlink(path.c_str());
 }
@@ -75,7 +96,10 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
 // A link or anything but a plain file at the lock's name is refused: the
 // program may run as root and must not create or lock through it.
 TEST(QueueLockTest, NoLinkOrOtherFileIsTakenForTheLock) {
+  if (geteuid() != 0) GTEST_SKIP() << "the lock directory is root's";
   TempTree tree;
+  QueueLock made;  // makes the directory
+  ASSERT_TRUE(made.Acquire("test-server\n" + QueueOfThisTest() + "-made").ok());
   const std::string queue = QueueOfThisTest() + "-link";
   const std::string path = QueueLock::PathFor("test-server\n" + queue);
   unlink(path.c_str());

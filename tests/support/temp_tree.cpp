@@ -87,7 +87,7 @@ std::vector<std::string> TempTree::List(const std::string& relative) const {
   if (dir == nullptr) Fail("opendir " + Path(relative));
   while (struct dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != ".." && name != kModelLockName) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());

@@ -25,7 +25,10 @@ class TempTree {
   bool Exists(const std::string& relative) const;
   // Permission bits of the file.
   mode_t Mode(const std::string& relative) const;
-  // Names in a directory, sorted, without "." and "..".
+  // The model's lock file, which every run makes in inf/ and leaves there:
+  // no data file, so List leaves it out (its tests look at it by name).
+  static constexpr char kModelLockName[] = ".nvlabelkit.lock";
+  // Names in a directory, sorted, without "." and "..", nor the lock file.
   std::vector<std::string> List(const std::string& relative) const;
 
  private:
