@@ -1,10 +1,13 @@
 #include "rc_file.h"
 
+#include "file_read.h"
+
 #include <cerrno>
 #include <cstring>
 
 #include "custom_tape.h"
 #include "debug_tool.h"
+#include "file_read.h"
 #include "file_replace.h"
 #include "nv_error.h"
 #include "param_access.h"
@@ -64,8 +67,11 @@ char* EraseSpace(char* pszLine) {
 }
 
 Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
-  FILE* fp = std::fopen(pszPath, "r");
-  if (fp == nullptr) return FileError(pszPath, errno);
+  // A settings file, -rcfile's too, is read only as a data file: no link,
+  // FIFO or device, nothing beyond the size bound.
+  FILE* fp = nullptr;
+  const Status opened = OpenDataFile(pszPath, fp);
+  if (!opened.ok()) return FileError(pszPath, opened.system_error());
 
   bool inSection = false;
   char line[kLineBufferSize];

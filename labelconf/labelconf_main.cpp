@@ -9,6 +9,7 @@
 #include "apply_commands.h"
 #include "change_journal.h"
 #include "debug_tool.h"
+#include "file_read.h"
 #include "file_replace.h"
 #include "func_file.h"
 #include "install_paths.h"
@@ -68,8 +69,9 @@ Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing
                                                                         : EIO);
     }
   }
-  FILE* fp = std::fopen(funcPath.c_str(), "r");
-  if (fp == nullptr) return FileError(funcPath, errno);
+  FILE* fp = nullptr;
+  const Status opened = OpenDataFile(funcPath, fp);
+  if (!opened.ok()) return FileError(funcPath, opened.system_error());
   const int readError =
       ReadFuncFile(fp, funcPath.c_str(), settings.record(), settings.tapes());
   std::fclose(fp);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "debug_tool.h"
+#include "file_read.h"
 #include "install_paths.h"
 #include "line_reader.h"
 #include "numbers.h"
@@ -26,21 +27,14 @@ int32_t ValueAfter(const char* line, const char* found, size_t skip) {
 Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
   // As every data file: a link is refused, not followed, and a FIFO or
   // device must not keep the run waiting.
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno != ELOOP) {
+  FILE* fp = nullptr;
+  const Status opened = OpenDataFile(path, fp);
+  if (!opened.ok() && opened.system_error() != ELOOP && opened.system_error() != EISDIR &&
+      opened.system_error() != EINVAL && opened.system_error() != EFBIG) {
     std::printf("Not found '%s'\n", path.c_str());
     return Status::NotFound();
   }
-  int error = fd < 0 ? errno : 0;
-  struct stat info;
-  if (error == 0 && fstat(fd, &info) != 0) error = errno;
-  if (error == 0 && !S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-  FILE* fp = error == 0 ? fdopen(fd, "r") : nullptr;
-  if (error == 0 && fp == nullptr) error = errno;
-  if (error != 0) {
-    if (fd >= 0 && fp == nullptr) close(fd);
-    return Status::SystemError(Status::Operation::kAccessFile, path, error);
-  }
+  if (!opened.ok()) return opened;
   HeadParameters found = head;
   LineReader reader(fp, kPaperTextSize - 1);
   const char* line;
@@ -51,7 +45,7 @@ Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
       found.head_width = ValueAfter(line, width, 10);
     }
   }
-  error = reader.error();
+  const int error = reader.error();
   std::fclose(fp);
   // Half a file would give wrong dots.
   if (error != 0) return Status::SystemError(Status::Operation::kAccessFile, path, error);

@@ -5,6 +5,7 @@
 
 #include "custom_tape.h"
 #include "debug_tool.h"
+#include "file_read.h"
 #include "file_replace.h"
 #include "numbers.h"
 #include "label_request.h"
@@ -40,8 +41,8 @@ std::string EntryName(const char* entry, int name_length, PpdEncoding encoding) 
 
 int List_Label(const char* path) {
   NvPrint("paper_size_tool", "List_Label");
-  FILE* in = std::fopen(path, "r");
-  if (in == nullptr) return -1;
+  FILE* in = nullptr;
+  if (!OpenDataFile(path, in).ok()) return -1;
   FileReplacement list;
   if (!list.Begin(std::string(path) + ".list").ok()) {
     std::fclose(in);

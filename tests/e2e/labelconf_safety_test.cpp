@@ -206,6 +206,48 @@ TEST_F(LabelConfSafetyTest, UnreadableSettingsFileEndsTheRun) {
   EXPECT_EQ(tree.List("elsewhere/settings.rc"), std::vector<std::string>{});
 }
 
+// A FIFO, a link or a sparse gigabyte where a data file belongs, -rcfile's
+// included, is refused before anything is read: no run waits on a FIFO or
+// reads a gigabyte, and nothing is written.
+TEST_F(LabelConfSafetyTest, AFifoALinkOrAHugeFileIsNoDataFile) {
+  struct Hostile {
+    std::string file;  // relative to the tree
+    std::vector<std::string> args;
+    char kind;  // 'f' FIFO, 'l' link, 'h' huge
+    int error;
+  };
+  const std::string other = "elsewhere/other.rc";
+  const Hostile cases[] = {
+      {RcFile(), {"-P", "q", "-copy", "2"}, 'f', EINVAL},
+      {RcFile(), {"-P", "q"}, 'h', EFBIG},
+      {FuncFile(), {"-P", "q", "-copy", "2"}, 'f', EINVAL},
+      {FuncFile(), {"-P", "q"}, 'l', ELOOP},
+      {other, {"-P", "q", "-rcfile", tree.Path(other), "-copy", "2"}, 'f', EINVAL},
+      {other, {"-P", "q", "-rcfile", tree.Path(other)}, 'l', ELOOP},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.kind);
+    WriteStandardFiles();
+    tree.Write("elsewhere/target.rc", CanonicalRc());
+    const std::string path = tree.Path(c.file);
+    unlink(path.c_str());
+    switch (c.kind) {
+      case 'f': ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+      case 'l': ASSERT_EQ(symlink(tree.Path("elsewhere/target.rc").c_str(), path.c_str()), 0); break;
+      default:
+        tree.Write(c.file, CanonicalRc());
+        ASSERT_EQ(truncate(path.c_str(), 1LL << 30), 0);
+    }
+    // Killed should a FIFO keep it waiting.
+    RunResult result = RunThroughShell("", c.args, 10);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, OpenError(c.file, c.error));
+    EXPECT_EQ(tree.Read("elsewhere/target.rc"), CanonicalRc());
+    unlink(path.c_str());
+  }
+}
+
 // A run waits for the model's lock before it reads anything, whichever
 // settings file it uses, and goes on once the lock is free; a listing waits
 // for a shared lock.

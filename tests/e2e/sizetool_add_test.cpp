@@ -1,6 +1,7 @@
 // Adding a custom label: the identifier, the sibling's call, the entry in
 // the function file and the three geometry lines.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -268,7 +269,9 @@ TEST_F(SizeAddTest, EveryAdditionWritesItsEntryOnce) {
 // the driver is not installed: see below; the settings file may be
 // missing.)
 TEST_F(SizeAddTest, FileThatCannotBeReadFailsTheAdditionWithNothingChanged) {
-  enum class Broken { kMissing, kDirectory, kFifo, kLink };
+  // A device (as /dev/zero) and a sparse gigabyte would make a run hang
+  // or use up memory and disk; both are refused before anything is read.
+  enum class Broken { kMissing, kDirectory, kFifo, kLink, kDevice, kHuge };
   struct ReadCase {
     Broken broken;
     std::string why;
@@ -276,7 +279,9 @@ TEST_F(SizeAddTest, FileThatCannotBeReadFailsTheAdditionWithNothingChanged) {
   const std::vector<ReadCase> ways = {{Broken::kMissing, "No such file or directory"},
                                       {Broken::kDirectory, "Is a directory"},
                                       {Broken::kFifo, "Invalid argument"},
-                                      {Broken::kLink, "Too many levels of symbolic links"}};
+                                      {Broken::kLink, "Too many levels of symbolic links"},
+                                      {Broken::kDevice, "Invalid argument"},
+                                      {Broken::kHuge, "larger than 64 MB, no data file of the kit"}};
   const std::vector<std::string> files = {FuncFile(), PaperInfFile(), ImagingFile(),
                                           DimensionFile()};
   for (const std::string& file : files) {
@@ -297,6 +302,18 @@ TEST_F(SizeAddTest, FileThatCannotBeReadFailsTheAdditionWithNothingChanged) {
           tree.Write("elsewhere/data", stored);
           ASSERT_EQ(symlink(tree.Path("elsewhere/data").c_str(), tree.Path(file).c_str()), 0);
           break;
+        case Broken::kDevice:
+          // The null device's numbers: reads give nothing, writes vanish.
+          if (mknod(tree.Path(file).c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
+            ASSERT_EQ(errno, EPERM);
+            tree.Write(file, stored);
+            continue;  // no devices may be made here
+          }
+          break;
+        case Broken::kHuge:
+          tree.Write(file, stored);
+          ASSERT_EQ(truncate(tree.Path(file).c_str(), 1LL << 30), 0);
+          break;
       }
 
       // Killed should a FIFO keep it waiting.
@@ -316,6 +333,8 @@ TEST_F(SizeAddTest, FileThatCannotBeReadFailsTheAdditionWithNothingChanged) {
           EXPECT_EQ(tree.List(file), std::vector<std::string>{});
           break;
         case Broken::kFifo: EXPECT_TRUE(there && S_ISFIFO(st.st_mode)); break;
+        case Broken::kDevice: EXPECT_TRUE(there && S_ISCHR(st.st_mode)); break;
+        case Broken::kHuge: EXPECT_EQ(st.st_size, 1LL << 30); break;
         case Broken::kLink:
           EXPECT_TRUE(there && S_ISLNK(st.st_mode));
           EXPECT_EQ(tree.Read("elsewhere/data"), stored);
