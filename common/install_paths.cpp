@@ -51,6 +51,11 @@ std::string CustomTapeFilePath(const std::string& model, const std::string& labe
   return ModelInfDir(model) + "/customtape/" + label + ".bin";
 }
 
+bool IsRecordName(const std::string& label) {
+  return !label.empty() && label != "." && label != ".." &&
+         label.find('/') == std::string::npos;
+}
+
 std::string SiblingToolPath(const std::string& model) {
   return InstallRoot() + "/" + model + "/lpd/nvsizetoolcups";
 }

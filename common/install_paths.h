@@ -29,8 +29,13 @@ std::string PaperInfoFilePath(const std::string& model);
 std::string ImagingAreaFilePath(const std::string& model);
 // <root>/<model>/inf/PaperDimension
 std::string PaperDimensionFilePath(const std::string& model);
-// <root>/<model>/inf/customtape/<label>.bin
+// <root>/<model>/inf/customtape/<label>.bin, for a label whose name
+// IsRecordName allows.
 std::string CustomTapeFilePath(const std::string& model, const std::string& label);
+// Whether a label's name may name its media record: not empty, no "/",
+// not "." or "..". A name read from the function file that is none of
+// these never becomes a path, so that it cannot lead out of customtape/.
+bool IsRecordName(const std::string& label);
 // <root>/<model>/lpd/nvsizetoolcups
 std::string SiblingToolPath(const std::string& model);
 

@@ -71,6 +71,26 @@ std::string EncodeTranslation(const std::string& name) {
   return text;
 }
 
+std::string EncodeTranslationWithin(const std::string& text, PpdEncoding encoding) {
+  std::string encoded = EncodeTranslation(text);
+  if (encoded.size() <= kMostTranslationBytes) return encoded;
+  // Grown a character at a time while it fits.
+  std::string kept;
+  encoded.clear();
+  for (size_t at = 0; at < text.size();) {
+    size_t next = at + 1;
+    if (encoding == PpdEncoding::kUtf8) {
+      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    }
+    const std::string longer = EncodeTranslation(kept + text.substr(at, next - at));
+    if (longer.size() > kMostTranslationBytes) break;
+    kept += text.substr(at, next - at);
+    encoded = longer;
+    at = next;
+  }
+  return encoded;
+}
+
 std::string DecodeTranslation(const std::string& text) {
   std::string bytes;
   size_t i = 0;

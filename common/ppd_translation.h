@@ -36,4 +36,13 @@ std::string NameInEncoding(const std::string& utf8, PpdEncoding encoding);
 // wrote.
 std::string NameFromEncoding(const std::string& text, PpdEncoding encoding);
 
+// The longest translation string the PPD's lines may hold: a longer name
+// would make a line past the 255 bytes PPD readers take.
+inline constexpr size_t kMostTranslationBytes = 80;
+
+// EncodeTranslation of text (in the PPD's encoding), cut to at most
+// kMostTranslationBytes at a character's boundary: a UTF-8 character or a
+// hexadecimal substring is never split.
+std::string EncodeTranslationWithin(const std::string& text, PpdEncoding encoding);
+
 #endif

@@ -82,6 +82,9 @@ std::vector<double> FiguresOf(const std::string& text, const std::string& id) {
 // Millimetres from the figures of the paper-dimension line (width and
 // length) and of the imaging-area line (left, top, right edge and far
 // edge), in points; false when they are not two and four.
+// The most millimetres any figure of a label may have.
+constexpr double kMostMillimetres = 1000;
+
 bool GeometryFromFigures(const std::vector<double>& dimension, const std::vector<double>& a,
                          LabelGeometry& g) {
   if (dimension.size() != 2 || a.size() != 4) return false;
@@ -93,6 +96,11 @@ bool GeometryFromFigures(const std::vector<double>& dimension, const std::vector
   g.top_mm = a[1] * kMillimetresPerPoint;
   g.right_mm = (width - a[2]) * kMillimetresPerPoint;
   g.bottom_mm = (length - a[3]) * kMillimetresPerPoint;
+  // Figures no printer takes (1e300, NaN, a margin far below 0) are no
+  // geometry: handed to the queue, they would make a PPD no program reads.
+  for (const double mm : {g.width_mm, g.length_mm, g.left_mm, g.top_mm, g.right_mm, g.bottom_mm}) {
+    if (!(mm >= -0.01 && mm <= kMostMillimetres)) return false;
+  }
   return true;
 }
 
@@ -139,7 +147,7 @@ bool LabelGeometryInTexts(const std::string& id, const std::string& dimension_te
 }
 
 int MediaTypeOfRecord(const std::string& model, const std::string& name) {
-  return MediaType(CustomTapeFilePath(model, name));
+  return IsRecordName(name) ? MediaType(CustomTapeFilePath(model, name)) : -1;
 }
 
 Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels) {
@@ -149,7 +157,7 @@ Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labe
   if (status.ok()) status = ReadText(ImagingAreaFilePath(model), area);
   if (!status.ok()) return status;
   LabelsFromTexts(function, dimension, area, labels);
-  for (DriverLabel& label : labels) label.media_type = MediaType(CustomTapeFilePath(model, label.name));
+  for (DriverLabel& label : labels) label.media_type = MediaTypeOfRecord(model, label.name);
   return Status::Ok();
 }
 

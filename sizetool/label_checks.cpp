@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "driver_labels.h"
+#include "install_paths.h"
 #include "param_table.h"
 
 namespace {
@@ -76,6 +77,8 @@ std::string RefusedGeometry(const HeadParameters& head, const LabelRequest& requ
 }
 
 std::string RefusedName(const std::string& name) {
+  // The name also names the label's media record in customtape/.
+  if (!IsRecordName(name)) return "the name cannot name a file of its own";
   const ParamEntry& sizes = kInitialNvParams[kRowMediaSize];
   for (int item = 0; item < sizes.nItemCount; ++item) {
     const char* size = sizes.ppszCmdItem[item];

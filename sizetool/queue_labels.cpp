@@ -171,7 +171,7 @@ int SyncQueue(const char* program, const std::string& model, const std::string& 
   if (!status.ok()) return fail(DescribeFailure(status));
   for (const DriverLabel& label : labels) {
     if (!label.has_geometry) {
-      std::fprintf(stderr, "Skipped '%s' (%s): the driver's files have no geometry for it\n",
+      std::fprintf(stderr, "Skipped '%s' (%s): the driver's files hold no geometry a printer takes for it (figures of 0 to 1000 mm)\n",
                    Printable(label.name).c_str(), label.id.c_str());
     }
   }

@@ -152,7 +152,8 @@ struct LabelLines {
 };
 
 LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageSize& label) {
-  const std::string text = EncodeTranslation(NameInEncoding(label.name, EncodingOf(statements)));
+  const PpdEncoding encoding = EncodingOf(statements);
+  const std::string text = EncodeTranslationWithin(NameInEncoding(label.name, encoding), encoding);
   const std::string page_device =
       "\"<</PageSize[" + label.width + " " + label.length + "]/ImagingBBox null>>setpagedevice\"";
   const std::pair<std::string, std::string> values[] = {

@@ -63,3 +63,34 @@ TEST(PpdTranslationTest, NamesGoInThePpdsEncodingAndComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A translation string is cut to 80 bytes, never inside a character or a
+// hexadecimal substring, so no PPD line grows past what readers take.
+TEST(PpdTranslationTest, ALongNameIsCutAtACharactersBoundary) {
+  struct Case {
+    std::string text;
+    PpdEncoding encoding;
+    std::string encoded;
+  };
+  const Case cases[] = {
+      {"Ship It", PpdEncoding::kLatin1, "Ship It"},
+      {std::string(90, 'x'), PpdEncoding::kLatin1, std::string(80, 'x')},
+      // 78 bytes, then a colon: its "<3A>" would end at 82.
+      {std::string(78, 'x') + ":y", PpdEncoding::kLatin1, std::string(78, 'x')},
+      // Two bytes of one UTF-8 character stay together: "<C3A9>" is 6.
+      {std::string(74, 'x') + "\xC3\xA9" + "z", PpdEncoding::kUtf8, std::string(74, 'x') + "<C3A9>"},
+      {std::string(75, 'x') + "\xC3\xA9", PpdEncoding::kUtf8, std::string(75, 'x')},
+      // In Latin-1 each byte is a character: "<E9>" fits.
+      {std::string(76, 'x') + "\xE9\xE9", PpdEncoding::kLatin1, std::string(76, 'x') + "<E9>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string encoded = EncodeTranslationWithin(c.text, c.encoding);
+    EXPECT_EQ(encoded, c.encoded);
+    EXPECT_LE(encoded.size(), kMostTranslationBytes);
+  }
+}
+
+}  // namespace

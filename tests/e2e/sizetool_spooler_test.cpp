@@ -853,6 +853,47 @@ TEST_F(SizeQueueTest, ListShowsWhatOnlyTheQueueHasAndSyncRemovesExactlyThat) {
   EXPECT_EQ(kept.out.find("queue only"), std::string::npos) << kept.out;
 }
 
+// What a function file may hold that no addition writes: a 90-byte name,
+// figures of 1e300, a name leading out of customtape/. A sync hands the
+// queue only what a printer takes, in lines PPD readers take, and skips the
+// rest with a line saying so; the listing reads no file through the name.
+TEST_F(SizeQueueTest, HostileEntriesOfTheFunctionFileNeverReachThePpdWhole) {
+  const std::string long_name(90, 'L');
+  const std::string long_id = "NvL5A3C028A1B2E";  // 0x5A: 90 bytes
+  const std::string huge_id = "NvL043C028A1B2F";
+  const std::string out_id = "NvL0F3C028A1B30";  // 0x0F: "../../../x/fifo"
+  tree.Write("x/fifo.bin", "");
+  ASSERT_EQ(unlink(tree.Path("x/fifo.bin").c_str()), 0);
+  ASSERT_EQ(mkfifo(tree.Path("x/fifo.bin").c_str(), 0644), 0);
+  tree.Write(FuncFile(), tree.Read(FuncFile()) + long_id + "/" + long_name + "\n" + huge_id +
+                             "/Huge\n" + out_id + "/../../../x/fifo\n");
+  tree.Write(DimensionFile(), tree.Read(DimensionFile()) + long_id + ":\t86.46\t85.04\n" +
+                                  huge_id + ":\t1e300\t85.04\n" + out_id + ":\t86.46\t85.04\n");
+  tree.Write(ImagingFile(), tree.Read(ImagingFile()) + long_id + ":\t4.25\t8.50\t82.20\t76.54\n" +
+                                huge_id + ":\t4.25\t8.50\t82.20\t76.54\n" + out_id +
+                                ":\t4.25\t8.50\t82.20\t76.54\n");
+  RunResult synced = RunTool({"-P", "labels", "--sync"});
+  EXPECT_EQ(synced.status, 0) << synced.err;
+  EXPECT_EQ(synced.err, "Skipped 'Huge' (" + huge_id +
+                            "): the driver's files hold no geometry a printer takes for it "
+                            "(figures of 0 to 1000 mm)\n");
+  EXPECT_NE(synced.out.find("Added '" + long_name + "' (" + long_id + ")"), std::string::npos);
+  const std::string ppd = cupsd->FetchPpd("labels");
+  EXPECT_NE(ppd.find("*PageSize " + long_id + "/" + std::string(80, 'L') + ":"), std::string::npos);
+  EXPECT_EQ(ppd.find(huge_id), std::string::npos);
+  for (const std::string& line : Lines(ppd)) EXPECT_LE(line.size(), 255u) << line;
+  RunResult tested = TestPpd("labels");
+  EXPECT_EQ(tested.status, 0) << tested.out;
+
+  // The listing shows no media type for the name that leads elsewhere,
+  // and does not wait on the FIFO it would reach.
+  RunResult listed = RunTool({"-P", "labels", "--list"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.out.find("../../../x/fifo\t" + out_id + "\t30.5\t30\t3\t3\t1.5\t1.5\t-\tyes\n"),
+            std::string::npos)
+      << listed.out;
+}
+
 TEST_F(SizeQueueTest, SyncBringsEveryKindOfQueueInStep) {
   AddTwo();
   const std::string tag = IdOf("Tag");
