@@ -1,5 +1,7 @@
 #include "standard_output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,3 +30,14 @@ const char* FinishStandardOutput() {
   if (std::ferror(stdout) != 0) return "write error";
   return nullptr;
 }
+
+std::string ForTerminal(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+bool ToTerminal(FILE* fp) { return isatty(fileno(fp)) == 1; }

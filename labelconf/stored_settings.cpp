@@ -4,6 +4,7 @@
 #include <string>
 
 #include "param_access.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ void PrintStoredSettings(FILE* fp, const Settings& settings) {
     const ParamEntry& param = record.pParams[row];
     if (param.pszCommand == nullptr) continue;
     if (row == kRowMediaSize && settings.tapes().Current() != nullptr) {
+      const std::string name = settings.tapes().Current()->szName;
       std::fprintf(fp, "%s %s\n", param.pszCommand,
-                   ShellWord(settings.tapes().Current()->szName).c_str());
+                   ShellWord(ToTerminal(fp) ? ForTerminal(name).c_str() : name.c_str()).c_str());
     } else if (RowInSet(kSaveNumericRows, row)) {
       std::fprintf(fp, "%s %d\n", param.pszCommand, param.nValue);
     } else if (RowInSet(kSaveSelectionRows, row) && param.nSelect >= 0 &&

@@ -6,6 +6,7 @@
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "settings_command.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -25,9 +26,16 @@ void PrintRow(FILE* fp, const ParamEntry& param, int nRow, const TapeList& tapes
   if (nRow == kLastListedRow) {
     // One line per custom label, as "   %-9s : %s\n" gives it, built by
     // hand: thousands of labels must not cost a formatted print each.
+    // At a terminal, no name's bytes may work as a control sequence.
+    const bool terminal = ToTerminal(fp);
     std::string lines;
+    std::string shown;
     for (int i = 0; i < tapes.Count(); ++i) {
       const char* name = tapes[i].szName;
+      if (terminal) {
+        shown = ForTerminal(name);
+        name = shown.c_str();
+      }
       const size_t length = std::strlen(name);
       lines.append("   ").append(name, length);
       if (length < 9) lines.append(9 - length, ' ');

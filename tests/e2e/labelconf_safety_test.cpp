@@ -248,6 +248,23 @@ TEST_F(LabelConfSafetyTest, AFifoALinkOrAHugeFileIsNoDataFile) {
   }
 }
 
+// A name with an escape sequence reaches a terminal with "?" for its
+// control bytes, and a pipe byte for byte.
+TEST_F(LabelConfSafetyTest, ControlBytesOfANameNeverReachATerminal) {
+  const std::string name = "Red\x1b]0;owned\x07";  // 13 bytes: 0x0D
+  WriteFunc(kReferenceFunc + "NvL0D3C028A1B2D/" + name + "\n");
+  WriteRc(CanonicalRc());
+  const std::string command = std::string("exec -a nvlabelconf_kl6112a ") + NVLABELCONF_PATH + " -P q";
+  RunResult shown = RunProgram("/usr/bin/script", {"script", "-qec", command, "/dev/null"},
+                               {{"NV_TAVRIX_ROOT", tree.Root()}, {"SHELL", "/bin/bash"}});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(shown.out.find("   Red?]0;owned? : Red?]0;owned?\r\n"), std::string::npos) << shown.out;
+  RunResult piped = Run({"-P", "q"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find("   " + name + " : " + name + "\n"), std::string::npos);
+}
+
 // A run waits for the model's lock before it reads anything, whichever
 // settings file it uses, and goes on once the lock is free; a listing waits
 // for a shared lock.
