@@ -22,6 +22,7 @@
   X(httpAssembleURIf)        \
   X(httpClose)               \
   X(httpConnect2)            \
+  X(httpGetFd)               \
   X(httpSetTimeout)          \
   X(httpStatus)              \
   X(ippAddOutOfBand)         \

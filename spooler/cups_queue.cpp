@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <sys/time.h>
+#include <sys/socket.h>
+#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -18,7 +23,8 @@ namespace {
 class MemoryFile {
  public:
   MemoryFile()
-      : fd_(memfd_create("nvsizetoolcups-ppd", MFD_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
+      : fd_(memfd_create("nvsizetoolcups-ppd", MFD_CLOEXEC | MFD_ALLOW_SEALING)),
+        error_(fd_ < 0 ? errno : 0) {}
   ~MemoryFile() {
     if (fd_ >= 0) close(fd_);
   }
@@ -40,17 +46,34 @@ class MemoryFile {
     return lseek(fd_, 0, SEEK_SET) == 0 || Fail(errno);
   }
 
-  bool Read(std::string& text) {
+  // Lets whatever writes to the file write at most limit bytes: the file
+  // is made that long (holes take no memory) and sealed against growing.
+  bool Bound(size_t limit) {
+    if (ftruncate(fd_, static_cast<off_t>(limit)) != 0) return Fail(errno);
+    return fcntl(fd_, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK) == 0 || Fail(errno);
+  }
+
+  // How many bytes were written from the start (the file's offset).
+  bool Written(size_t& written) {
+    const off_t at = lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return Fail(errno);
+    written = static_cast<size_t>(at);
+    return true;
+  }
+
+  // The first length bytes (all of them when length is npos).
+  bool Read(std::string& text, size_t length = std::string::npos) {
     text.clear();
     if (lseek(fd_, 0, SEEK_SET) != 0) return Fail(errno);
     char buffer[8192];
-    for (;;) {
-      ssize_t n = read(fd_, buffer, sizeof buffer);
+    while (text.size() < length) {
+      ssize_t n = read(fd_, buffer, std::min(sizeof buffer, length - text.size()));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Fail(errno);
       if (n == 0) return true;
       text.append(buffer, static_cast<size_t>(n));
     }
+    return true;
   }
 
  private:
@@ -110,7 +133,47 @@ std::string PercentEncoded(const std::string& text) {
   return encoded;
 }
 
+// The whole deadline of the request in flight: once it passes, the
+// connection is shut down (again each second, should libcups connect anew),
+// so that a server that answers a byte at a time cannot keep a run going.
+volatile sig_atomic_t g_deadline_passed = 0;
+volatile int g_deadline_socket = -1;
+
+void OnDeadline(int) {
+  g_deadline_passed = 1;
+  if (g_deadline_socket >= 0) shutdown(g_deadline_socket, SHUT_RDWR);
+}
+
 }  // namespace
+
+CupsQueue::RequestDeadline::RequestDeadline(CupsQueue& queue) : queue_(queue) {
+  g_deadline_passed = 0;
+  g_deadline_socket = queue.cups_->httpGetFd(queue.http_);
+  struct sigaction on = {};
+  on.sa_handler = OnDeadline;
+  const itimerval after = {{1, 0}, {kAnswerSeconds, 0}};
+  armed_ = sigemptyset(&on.sa_mask) == 0 && sigaction(SIGALRM, &on, &previous_) == 0;
+  // Without the timer, libcups' own bound on each wait still holds.
+  if (armed_ && setitimer(ITIMER_REAL, &after, nullptr) != 0) {
+    armed_ = sigaction(SIGALRM, &previous_, nullptr) != 0;
+  }
+}
+
+CupsQueue::RequestDeadline::~RequestDeadline() {
+  if (armed_) {
+    const itimerval off = {{0, 0}, {0, 0}};
+    // Neither fails with these arguments; a handler left behind would only
+    // shut a socket no request uses.
+    if (setitimer(ITIMER_REAL, &off, nullptr) != 0 || sigaction(SIGALRM, &previous_, nullptr) != 0) {
+      std::fprintf(stderr, "nvsizetoolcups: cannot stop the request timer: %s\n",
+                   std::strerror(errno));
+    }
+  }
+  g_deadline_socket = -1;
+  if (g_deadline_passed != 0) queue_.timed_out_ = true;
+}
+
+bool CupsQueue::overdue() const { return timed_out_ || g_deadline_passed != 0; }
 
 bool IsQueueName(const std::string& name) {
   if (name.empty() || name.size() > 127) return false;
@@ -128,7 +191,7 @@ CupsQueue::~CupsQueue() {
 }
 
 Status CupsQueue::Failed(const std::string& reason) const {
-  if (timed_out_) {
+  if (overdue()) {
     return Status::Failed(kQueueFailed, "the CUPS server " + server_ + " did not answer within " +
                                       std::to_string(kAnswerSeconds) + " s");
   }
@@ -170,13 +233,14 @@ Status CupsQueue::Open() {
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
                        nullptr, kAttributes);
+  const RequestDeadline deadline(*this);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   ipp_attribute_t* uuid = cups_->ippFindAttribute(answer, "printer-uuid", IPP_TAG_URI);
   const char* uuid_text = uuid != nullptr ? cups_->ippGetString(uuid, 0, nullptr) : nullptr;
   if (uuid_text != nullptr) uuid_ = uuid_text;
   cups_->ippDelete(answer);
   const ipp_status_t status = cups_->cupsLastError();
-  if (timed_out_) return Failed("");
+  if (overdue()) return Failed("");
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
     return Status::NotFound(kUnknownQueue,
                             "the CUPS server " + server_ + " has no such queue" + QueuesThere());
@@ -195,6 +259,7 @@ std::string CupsQueue::QueuesThere() {
   ipp_t* request = cups_->ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                       kName);
+  const RequestDeadline deadline(*this);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   std::vector<std::string> names;
   for (ipp_attribute_t* name = cups_->ippFindAttribute(answer, kName, IPP_TAG_NAME);
@@ -205,7 +270,7 @@ std::string CupsQueue::QueuesThere() {
   const bool answered = cups_->cupsLastError() <= IPP_STATUS_OK_CONFLICTING ||
                         cups_->cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
   cups_->ippDelete(answer);
-  if (!answered || timed_out_ || names.size() > kQueuesNamed) return "";
+  if (!answered || overdue() || names.size() > kQueuesNamed) return "";
   if (names.empty()) return " (it has no queues)";
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + ("'" + name + "'");
@@ -218,11 +283,15 @@ std::string CupsQueue::lock_key() const {
 
 Status CupsQueue::FetchPpd(std::string& ppd) {
   MemoryFile copy;
-  if (copy.fd() < 0)
+  // A server that sends more than any PPD holds fills no memory: the copy
+  // takes kMostPpdBytes, and what goes past them is refused.
+  if (copy.fd() < 0 || !copy.Bound(kMostPpdBytes)) {
     return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
+  }
+  const RequestDeadline deadline(*this);
   const http_status_t status =
       cups_->cupsGetFd(http_, ("/printers/" + PercentEncoded(name_) + ".ppd").c_str(), copy.fd());
-  if (timed_out_) return Failed("");
+  if (overdue()) return Failed("");
   if (status == HTTP_STATUS_NOT_FOUND) {
     return Status::NotFound(kNoPpd, "the queue has no PPD (a driverless queue?)");
   }
@@ -232,8 +301,13 @@ Status CupsQueue::FetchPpd(std::string& ppd) {
   if (status != HTTP_STATUS_OK) {
     return Failed(std::string("cannot fetch the queue's PPD: ") + cups_->httpStatus(status));
   }
-  if (!copy.Read(ppd)) {
+  size_t written = 0;
+  if (!copy.Written(written) || !copy.Read(ppd, written)) {
     return Failed(std::string("cannot read the queue's PPD: ") + std::strerror(copy.error()));
+  }
+  if (written >= kMostPpdBytes) {
+    return Failed("the queue's PPD is larger than " + std::to_string(kMostPpdBytes >> 20) +
+                  " MB; nothing was changed");
   }
   if (ppd.compare(0, 10, "*PPD-Adobe") != 0) return Failed("the queue's PPD is not a PPD file");
   return Status::Ok();
@@ -244,6 +318,7 @@ Status CupsQueue::PutPpd(const std::string& ppd) {
   if (copy.fd() < 0 || !copy.Write(ppd)) {
     return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   }
+  const RequestDeadline deadline(*this);
   cups_->ippDelete(cups_->cupsDoIORequest(http_, NewChangeRequest(), "/admin/", copy.fd(), -1));
   return ChangeOutcome("the PPD cannot be put back: ");
 }
@@ -254,8 +329,9 @@ Status CupsQueue::IsPrinting(bool& printing) {
                       uri_.c_str());
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                       "printer-state");
+  const RequestDeadline deadline(*this);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
-  if (timed_out_ || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+  if (overdue() || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
     cups_->ippDelete(answer);
     return Failed("cannot read the queue's state: " + LastError(*cups_));
   }
@@ -288,8 +364,9 @@ Status CupsQueue::ReadOwnDefaults(std::map<std::string, std::string>& defaults) 
                       uri_.c_str());
   cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
                        nullptr, kDefaults);
+  const RequestDeadline deadline(*this);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
-  if (timed_out_ || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+  if (overdue() || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
     cups_->ippDelete(answer);
     return Failed("cannot read the queue's default options: " + LastError(*cups_));
   }
@@ -323,6 +400,7 @@ Status CupsQueue::SetOwnDefaults(
                           value->c_str());
     }
   }
+  const RequestDeadline deadline(*this);
   cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
   return ChangeOutcome("cannot change the queue's default options: ");
 }
@@ -339,6 +417,6 @@ ipp_t* CupsQueue::NewChangeRequest() const {
 Status CupsQueue::ChangeOutcome(const std::string& failure) const {
   const ipp_status_t status = cups_->cupsLastError();
   if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
-  if (timed_out_ || status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + LastError(*cups_));
+  if (overdue() || status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + LastError(*cups_));
   return Status::Ok();
 }

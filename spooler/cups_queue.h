@@ -5,6 +5,7 @@
 #ifndef CUPS_QUEUE_H
 #define CUPS_QUEUE_H
 
+#include <csignal>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,8 @@ class CupsQueue {
  public:
   // How long one request may wait for the server's answer.
   static constexpr int kAnswerSeconds = 30;
+  // No PPD comes near this size; a server that sends more is refused.
+  static constexpr size_t kMostPpdBytes = 16u << 20;
 
   explicit CupsQueue(const std::string& name);
   ~CupsQueue();
@@ -78,6 +81,22 @@ class CupsQueue {
   // reason's start when the server refused it.
   Status ChangeOutcome(const std::string& failure) const;
   static int OnTimeout(http_t* http, void* queue);
+  // Whether a request ran past its deadline or libcups' bound.
+  bool overdue() const;
+  // Bounds the request made while it lives to kAnswerSeconds from start to
+  // the end of the answer, however slowly the answer comes.
+  class RequestDeadline {
+   public:
+    explicit RequestDeadline(CupsQueue& queue);
+    ~RequestDeadline();
+    RequestDeadline(const RequestDeadline&) = delete;
+    RequestDeadline& operator=(const RequestDeadline&) = delete;
+
+   private:
+    CupsQueue& queue_;
+    struct sigaction previous_ = {};
+    bool armed_ = false;
+  };
   // " (it has 'a', 'b')" after "has no such queue", or "" when the server
   // has more than kQueuesNamed or does not say.
   std::string QueuesThere();

@@ -2,7 +2,15 @@
 // request on standard input, the state query, the sync's kept labels, and
 // the exit status and lines of each.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -199,6 +207,91 @@ TEST_F(NvSizeToolCupsTest, ASyncLeavesTheLabelsItIsToldToKeep) {
   listed = Run({"-P", "labels", "-list"}, "");
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.out, "only\t" + std::string(kB) + "\t60 30 1.5 1.5 1.5 1.5\tB\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A server that sends a PPD larger than any PPD is refused without the
+// program growing to hold it; a server that answers a byte at a time is
+// given up on at the whole deadline of a request.
+class HostileServerTest : public ::testing::Test {
+ protected:
+  RunResult State(const std::string& server, const std::string& queue) const {
+    tree.Write("input", "need\tppd\n");
+    return RunProgram("/bin/sh",
+                      {"sh", "-c", "exec \"$0\" \"$@\" <\"$NV_TEST_INPUT\"", NVSIZETOOLCUPS_PATH,
+                       "-P", queue, "-state"},
+                      {{"CUPS_SERVER", server},
+                       {"HOME", tree.Root()},
+                       {"NV_TEST_INPUT", tree.Path("input")}});
+  }
+  TempTree tree;
+};
+
+TEST_F(HostileServerTest, AHugePpdIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+  PrivateCupsd cupsd(LABELS_PPD_PATH);
+  ASSERT_TRUE(cupsd.Started()) << cupsd.Error();
+  std::string ppd = cupsd.FetchPpd("labels");
+  ppd.reserve(ppd.size() + (17u << 20));
+  const std::string comment = "*% " + std::string(76, 'x') + "\n";
+  while (ppd.size() < (17u << 20)) ppd += comment;
+  tree.Write("huge.ppd", ppd);
+  ASSERT_TRUE(cupsd.AddSlowQueue("huge", tree.Path("huge.ppd"))) << cupsd.Error();
+  RunResult state = State(cupsd.Server(), "huge");
+  EXPECT_EQ(state.status, 1);
+  EXPECT_EQ(state.out, "");
+  EXPECT_EQ(state.err, "nvsizetoolcups: queue 'huge': the queue's PPD is larger than 16 MB; "
+                       "nothing was changed\n");
+}
+
+TEST_F(HostileServerTest, AServerThatDripsIsGivenUpOnAtTheDeadline) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  std::atomic<bool> done{false};
+  // Answers every connection with the start of a reply, then a byte every
+  // half second: never silent long enough for a per-read bound.
+  std::thread server([&] {
+    std::vector<std::thread> drips;
+    while (!done) {
+      pollfd ready = {listener, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      const int client = accept(listener, nullptr, nullptr);
+      if (client < 0) continue;
+      drips.emplace_back([client, &done] {
+        const char head[] = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+                            "Content-Length: 100000\r\n\r\n";
+        bool open = send(client, head, sizeof head - 1, MSG_NOSIGNAL) > 0;
+        while (open && !done) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          open = send(client, "\x01", 1, MSG_NOSIGNAL) == 1;
+        }
+        close(client);
+      });
+    }
+    for (std::thread& drip : drips) drip.join();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  RunResult state = State("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "labels");
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  done = true;
+  server.join();
+  close(listener);
+  EXPECT_EQ(state.status, 1);
+  EXPECT_EQ(state.err, "nvsizetoolcups: queue 'labels': the CUPS server 127.0.0.1:" +
+                           std::to_string(ntohs(address.sin_port)) +
+                           " did not answer within 30 s\n");
+  EXPECT_LT(seconds.count(), 45) << "ran past the deadline";
 }
 
 }  // namespace
