@@ -6,12 +6,23 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+#include "lock_file.h"
 
 extern char** environ;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Whether a variable of the tool's environment reaches the program: the
 // print system's own (CUPS_SERVER, HOME for the client configuration, ...)
@@ -90,11 +101,68 @@ Status Spawn(const std::string& path, const std::vector<std::string>& args,
   return Status::Ok();
 }
 
-Status Wait(const std::string& path, pid_t pid) {
+// Milliseconds left until the deadline, 0 when it has passed.
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(std::min<long long>(left.count(), INT32_MAX)) : 0;
+}
+
+// Ends a program that ran past its bound; a killed program ends at once.
+Status Stopped(const std::string& path, pid_t pid, int seconds) {
+  if (kill(pid, SIGKILL) != 0 && errno != ESRCH) {
+    return Status::SystemError(Status::Operation::kWaitProgram, path, errno);
+  }
   int status;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return Status::SystemError(Status::Operation::kWaitProgram, path, errno);
   }
+  return Status::SystemError(Status::Operation::kWaitProgram, path, ETIMEDOUT)
+      .Explained(Printable(path) + " did not finish within " + std::to_string(seconds) +
+                 " s and was stopped");
+}
+
+// Waits until fd is ready for events or the deadline passes: 1 ready, 0
+// past the deadline, -1 with errno on a failure.
+int Ready(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    pollfd watched = {fd, events, 0};
+    const int ready = poll(&watched, 1, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready;
+  }
+}
+
+Status Wait(const std::string& path, pid_t pid, Clock::time_point deadline, int seconds) {
+  // A descriptor for the process lets the wait be bounded without
+  // polling; where the kernel has none, the wait looks every few
+  // milliseconds.
+  int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  int status;
+  for (int pause_ms = 1;; pause_ms = std::min(pause_ms * 2, 50)) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended < 0 && errno == EINTR) continue;
+    if (ended < 0) {
+      const int error = errno;
+      if (process >= 0) close(process);
+      return Status::SystemError(Status::Operation::kWaitProgram, path, error);
+    }
+    if (ended == pid) break;
+    if (MillisecondsLeft(deadline) == 0) {
+      if (process >= 0) close(process);
+      return Stopped(path, pid, seconds);
+    }
+    if (process >= 0 && Ready(process, POLLIN, deadline) < 0) {
+      // Cannot be watched: looked at every few milliseconds instead.
+      close(process);
+      process = -1;
+    }
+    if (process < 0) {
+      const timespec pause = {0, static_cast<long>(pause_ms) * 1000000};
+      // Woken early by a signal, it only looks sooner.
+      if (nanosleep(&pause, nullptr) != 0 && errno != EINTR) pause_ms = 50;
+    }
+  }
+  if (process >= 0) close(process);
   if (WIFSIGNALED(status) || WEXITSTATUS(status) != 0) return Status::ProgramEnded(path, status);
   return Status::Ok();
 }
@@ -106,10 +174,25 @@ SiblingSession::~SiblingSession() {
   if (running()) Finish(ignored);
 }
 
+int SiblingSeconds() {
+  return SecondsWithin(std::getenv(kSiblingWaitVariable), kSiblingSeconds);
+}
+
 Status SiblingSession::Start(const std::string& path, const std::vector<std::string>& args,
                              const Environment& env) {
   path_ = path;
+  seconds_ = SiblingSeconds();
+  deadline_ = Clock::now() + std::chrono::seconds(seconds_);
   return Spawn(path, args, env, true, pid_, in_, out_);
+}
+
+Status SiblingSession::Overdue() {
+  if (in_ >= 0) close(in_);
+  if (out_ >= 0) close(out_);
+  in_ = out_ = -1;
+  const Status stopped = Stopped(path_, pid_, seconds_);
+  pid_ = -1;
+  return stopped;
 }
 
 Status SiblingSession::Write(const std::string& text) {
@@ -118,6 +201,15 @@ Status SiblingSession::Write(const std::string& text) {
   void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
   Status written = Status::Ok();
   for (size_t done = 0; in_ >= 0 && done < text.size();) {
+    const int ready = Ready(in_, POLLOUT, deadline_);
+    if (ready == 0) {
+      signal(SIGPIPE, previous);
+      return Overdue();
+    }
+    if (ready < 0) {
+      written = Status::SystemError(Status::Operation::kAccessFile, path_, errno);
+      break;
+    }
     const ssize_t n = write(in_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -136,6 +228,9 @@ Status SiblingSession::ReadUntil(const std::string& last_line, std::string& outp
   const std::string mark = last_line + "\n";
   char block[4096];
   while (out_ >= 0) {
+    const int ready = Ready(out_, POLLIN, deadline_);
+    if (ready == 0) return Overdue();
+    if (ready < 0) return Status::SystemError(Status::Operation::kAccessFile, path_, errno);
     const ssize_t n = read(out_, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Status::SystemError(Status::Operation::kAccessFile, path_, errno);
@@ -158,7 +253,9 @@ Status SiblingSession::Finish(std::string& output) {
   Status talked = Status::Ok();
   char block[4096];
   while (out_ >= 0) {
-    const ssize_t n = read(out_, block, sizeof block);
+    const int ready = Ready(out_, POLLIN, deadline_);
+    if (ready == 0) return Overdue();
+    const ssize_t n = ready < 0 ? -1 : read(out_, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) talked = Status::SystemError(Status::Operation::kAccessFile, path_, errno);
     if (n <= 0) break;
@@ -167,7 +264,7 @@ Status SiblingSession::Finish(std::string& output) {
   if (out_ >= 0) close(out_);
   out_ = -1;
   if (pid_ <= 0) return talked;
-  const Status ended = Wait(path_, pid_);
+  const Status ended = Wait(path_, pid_, deadline_, seconds_);
   pid_ = -1;
   return ended.ok() ? talked : ended;
 }
@@ -176,9 +273,11 @@ Status RunSiblingTool(const std::string& path, const std::vector<std::string>& a
                       const Environment& env) {
   pid_t pid = -1;
   int in = -1, out = -1;
+  const int seconds = SiblingSeconds();
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
   Status started = Spawn(path, args, env, false, pid, in, out);
   if (!started.ok()) return started;
-  return Wait(path, pid);
+  return Wait(path, pid, deadline, seconds);
 }
 
 Status RunSiblingTool(const std::string& path, const std::vector<std::string>& args,

@@ -2,6 +2,7 @@
 #ifndef SIBLING_TOOL_H
 #define SIBLING_TOOL_H
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -10,6 +11,14 @@
 #include "status.h"
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// How long a run lets the program take, all its own bounded waits included
+// (the queue's lock, a printing job, the go-ahead, the server's answers):
+// past it the program is stopped and the run fails saying so.
+inline constexpr int kSiblingSeconds = 300;
+// Shortens that bound, for tests: 1 to 300, digits only; else ignored.
+inline constexpr char kSiblingWaitVariable[] = "NV_SIBLING_SECONDS";
+int SiblingSeconds();
 
 // Runs the program at path with args, each passed literally as one
 // argument (no shell), sharing standard input, output and error, and waits
@@ -57,7 +66,12 @@ class SiblingSession {
   bool running() const { return pid_ > 0; }
 
  private:
+  // Stops the program that ran past the deadline.
+  Status Overdue();
+
   std::string path_;
+  std::chrono::steady_clock::time_point deadline_;
+  int seconds_ = kSiblingSeconds;
   pid_t pid_ = -1;
   int in_ = -1;   // the program's standard input
   int out_ = -1;  // its standard output

@@ -14,7 +14,7 @@ class SizeSiblingTest : public SizeToolTest {
  protected:
   // Ways a sibling fails: by its status, by a signal, by not being there
   // or not being runnable.
-  enum class Failure { Status, Signal, Missing, NotExecutable };
+  enum class Failure { Status, Signal, Missing, NotExecutable, Hang };
 
   // Why the run says the sibling failed.
   std::string Why(Failure failure) const {
@@ -24,6 +24,7 @@ class SizeSiblingTest : public SizeToolTest {
       case Failure::Signal: return path + " ended by signal 9 (Killed)";
       case Failure::Missing: return "cannot start " + path + ": No such file or directory";
       case Failure::NotExecutable: return "cannot start " + path + ": Permission denied";
+      case Failure::Hang: return path + " did not finish within 1 s and was stopped";
     }
     return "";
   }
@@ -38,6 +39,10 @@ class SizeSiblingTest : public SizeToolTest {
         unlink(tree.Path(SiblingFile()).c_str());
         tree.Write(SiblingFile(), "#!/bin/sh\nexit 0\n", 0644);
         break;
+      case Failure::Hang:
+        // A program that never answers is stopped at the bound.
+        InstallSiblingScript("exec sleep 600");
+        return {{"NV_SIBLING_SECONDS", "1"}};
     }
     return {};
   }
@@ -61,7 +66,7 @@ class SizeSiblingTest : public SizeToolTest {
 // sibling failed.
 TEST_F(SizeSiblingTest, FailedQuestionEndsTheRunBeforeAnythingChanges) {
   const std::vector<Failure> failures = {Failure::Status, Failure::Signal, Failure::Missing,
-                                         Failure::NotExecutable};
+                                         Failure::NotExecutable, Failure::Hang};
   for (Failure failure : failures) {
     SCOPED_TRACE(static_cast<int>(failure));
     for (const Args& args : {Args{"-P", "q", "-d", "Other"},
