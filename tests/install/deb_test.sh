@@ -49,6 +49,7 @@ for model in $sizetool_models; do
   check "$model sibling" has " \.$root/$model/lpd/nvsizetoolcups -> /usr/lib/nvlabelkit/nvsizetoolcups$"
 done
 check "one spooler-side program" has ' \./usr/lib/nvlabelkit/nvsizetoolcups$'
+check "the lock directory is made at boot" has ' \./usr/lib/tmpfiles\.d/nvlabelkit\.conf$'
 check "no other copy of it" test "$(grep -v ' -> ' "$work/contents" | grep -c 'nvsizetoolcups$')" -eq 1
 describes_every_model() {
   local description model
