@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "labelconf_fixture.h"
@@ -343,6 +344,35 @@ TEST_F(LabelConfSafetyTest, ALongWaitForTheLockIsSaidAtATerminalOnly) {
     EXPECT_EQ(tree.Read(RcFile()), CanonicalRc({{"Copies", "3"}}));
     WriteStandardFiles();
   }
+}
+
+// A wait for the lock is bounded: past it the settings tool and the paper
+// size tool give up with 255, naming the lock and the process holding it,
+// and change nothing.
+TEST_F(LabelConfSafetyTest, AWaitForTheLockIsGivenUpOnNamingTheHolder) {
+  WriteStandardFiles();
+  int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  std::string name;
+  std::getline(std::ifstream("/proc/self/comm"), name);
+  const std::string gave_up = "gave up after 1 s waiting for the lock " +
+                              tree.Path(ModelLockFile()) + " (held by process " +
+                              std::to_string(getpid()) + ", " + name + ")";
+  const std::map<std::string, std::string> env = {{"NV_TAVRIX_ROOT", tree.Root()},
+                                                  {"NV_LOCK_WAIT_SECONDS", "1"}};
+  RunResult settings =
+      RunProgram(NVLABELCONF_PATH, {"nvlabelconf_kl6112a", "-P", "q", "-copy", "2"}, env);
+  EXPECT_EQ(settings.status, 255);
+  EXPECT_EQ(settings.out, "");
+  EXPECT_EQ(settings.err, "nvlabelconf_kl6112a: " + gave_up + "\n");
+  RunResult label = RunProgram(
+      NVSIZETOOLLPR_PATH, {"nvsizetoollpr_kl6112a", "-P", "q", "-n", "Tag", "-w", "30", "-h", "30"},
+      env);
+  EXPECT_EQ(label.status, 255);
+  EXPECT_EQ(label.err, "Cannot add label 'Tag': " + gave_up + "\n");
+  EXPECT_EQ(tree.Read(RcFile()), CanonicalRc());
+  EXPECT_EQ(close(fd), 0);
 }
 
 // Two listings hold the lock at once, each stopped in the middle of its
