@@ -115,17 +115,27 @@ int MediaType(const std::string& path) {
 }  // namespace
 
 void LabelsFromTexts(const std::string& function, const std::string& dimension_text,
-                     const std::string& area_text, std::vector<DriverLabel>& labels) {
+                     const std::string& area_text, std::vector<DriverLabel>& labels,
+                     std::vector<std::string>* malformed) {
   std::set<std::string> listed;
   EachLine(function, [&](const char* line, int length) {
     const char* entry = std::strstr(line, "NvL");
     if (entry == nullptr) return;
     const int name_length = EntryNameLength(entry, length - static_cast<int>(entry - line));
-    if (name_length < 0) return;
     DriverLabel label;
-    label.id.assign(entry, kLabelIdLength);
-    label.name.assign(entry + kLabelIdLength + 1, static_cast<size_t>(name_length));
-    if (!IsLabelIdentifier(label.id) || !listed.insert(label.id).second) return;
+    if (name_length >= 0) {
+      label.id.assign(entry, kLabelIdLength);
+      label.name.assign(entry + kLabelIdLength + 1, static_cast<size_t>(name_length));
+    }
+    if (name_length < 0 || !IsLabelIdentifier(label.id)) {
+      if (malformed != nullptr) {
+        std::string shown(line, static_cast<size_t>(length));
+        while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+        malformed->push_back(shown);
+      }
+      return;
+    }
+    if (!listed.insert(label.id).second) return;
     labels.push_back(label);
   });
 
@@ -150,13 +160,14 @@ int MediaTypeOfRecord(const std::string& model, const std::string& name) {
   return IsRecordName(name) ? MediaType(CustomTapeFilePath(model, name)) : -1;
 }
 
-Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels) {
+Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels,
+                        std::vector<std::string>* malformed) {
   std::string function, dimension, area;
   Status status = ReadText(FunctionFilePath(model), function);
   if (status.ok()) status = ReadText(PaperDimensionFilePath(model), dimension);
   if (status.ok()) status = ReadText(ImagingAreaFilePath(model), area);
   if (!status.ok()) return status;
-  LabelsFromTexts(function, dimension, area, labels);
+  LabelsFromTexts(function, dimension, area, labels, malformed);
   for (DriverLabel& label : labels) label.media_type = MediaTypeOfRecord(model, label.name);
   return Status::Ok();
 }

@@ -22,12 +22,16 @@ struct DriverLabel {
 
 // Reads the model's labels. A geometry file or media record that is not
 // there leaves what it would give unknown; one that cannot be read fails.
-Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels);
+// Entry lines of the function file that do not read (a name length past the
+// line's end, an identifier of the wrong shape) go to malformed, when given.
+Status ReadDriverLabels(const std::string& model, std::vector<DriverLabel>& labels,
+                        std::vector<std::string>* malformed = nullptr);
 
 // The labels of the texts of the function, paper-dimension and
 // imaging-area files, without their media types.
 void LabelsFromTexts(const std::string& function, const std::string& dimension_text,
-                     const std::string& area_text, std::vector<DriverLabel>& labels);
+                     const std::string& area_text, std::vector<DriverLabel>& labels,
+                     std::vector<std::string>* malformed = nullptr);
 
 // The geometry of the label with identifier id, from the first lines of
 // the two files' texts that begin with it; false when either has none (or

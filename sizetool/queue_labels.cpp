@@ -167,8 +167,14 @@ int SyncQueue(const char* program, const std::string& model, const std::string& 
     return fail("an unfinished change could not be taken back: " + DescribeFailure(status));
   }
   std::vector<DriverLabel> labels;
-  status = ReadDriverLabels(model, labels);
+  std::vector<std::string> malformed;
+  status = ReadDriverLabels(model, labels, &malformed);
   if (!status.ok()) return fail(DescribeFailure(status));
+  // An entry that does not read fails no sync: the others are handed on.
+  for (const std::string& line : malformed) {
+    std::fprintf(stderr, "Skipped an entry of the function file that does not read: '%s'\n",
+                 Printable(line).c_str());
+  }
   for (const DriverLabel& label : labels) {
     if (!label.has_geometry) {
       std::fprintf(stderr, "Skipped '%s' (%s): the driver's files hold no geometry a printer takes for it (figures of 0 to 1000 mm)\n",

@@ -854,7 +854,8 @@ TEST_F(SizeQueueTest, ListShowsWhatOnlyTheQueueHasAndSyncRemovesExactlyThat) {
 }
 
 // What a function file may hold that no addition writes: a 90-byte name,
-// figures of 1e300, a name leading out of customtape/. A sync hands the
+// figures of 1e300, a name leading out of customtape/, a name length past
+// the line's end. A sync hands the
 // queue only what a printer takes, in lines PPD readers take, and skips the
 // rest with a line saying so; the listing reads no file through the name.
 TEST_F(SizeQueueTest, HostileEntriesOfTheFunctionFileNeverReachThePpdWhole) {
@@ -866,7 +867,8 @@ TEST_F(SizeQueueTest, HostileEntriesOfTheFunctionFileNeverReachThePpdWhole) {
   ASSERT_EQ(unlink(tree.Path("x/fifo.bin").c_str()), 0);
   ASSERT_EQ(mkfifo(tree.Path("x/fifo.bin").c_str(), 0644), 0);
   tree.Write(FuncFile(), tree.Read(FuncFile()) + long_id + "/" + long_name + "\n" + huge_id +
-                             "/Huge\n" + out_id + "/../../../x/fifo\n");
+                             "/Huge\n" + out_id + "/../../../x/fifo\n" +
+                             "NvL503C028A1B31/length past the end\n");
   tree.Write(DimensionFile(), tree.Read(DimensionFile()) + long_id + ":\t86.46\t85.04\n" +
                                   huge_id + ":\t1e300\t85.04\n" + out_id + ":\t86.46\t85.04\n");
   tree.Write(ImagingFile(), tree.Read(ImagingFile()) + long_id + ":\t4.25\t8.50\t82.20\t76.54\n" +
@@ -874,9 +876,12 @@ TEST_F(SizeQueueTest, HostileEntriesOfTheFunctionFileNeverReachThePpdWhole) {
                                 ":\t4.25\t8.50\t82.20\t76.54\n");
   RunResult synced = RunTool({"-P", "labels", "--sync"});
   EXPECT_EQ(synced.status, 0) << synced.err;
-  EXPECT_EQ(synced.err, "Skipped 'Huge' (" + huge_id +
-                            "): the driver's files hold no geometry a printer takes for it "
-                            "(figures of 0 to 1000 mm)\n");
+  EXPECT_EQ(synced.err,
+            "Skipped an entry of the function file that does not read: "
+            "'NvL503C028A1B31/length past the end'\nSkipped 'Huge' (" +
+                huge_id +
+                "): the driver's files hold no geometry a printer takes for it "
+                "(figures of 0 to 1000 mm)\n");
   EXPECT_NE(synced.out.find("Added '" + long_name + "' (" + long_id + ")"), std::string::npos);
   const std::string ppd = cupsd->FetchPpd("labels");
   EXPECT_NE(ppd.find("*PageSize " + long_id + "/" + std::string(80, 'L') + ":"), std::string::npos);
