@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "file_read.h"
+#include "numbers.h"
 
 namespace {
 
@@ -60,18 +61,6 @@ std::string Holder(int fd) {
 }
 
 }  // namespace
-
-int SecondsWithin(const char* value, int bound) {
-  if (value == nullptr || *value == '\0') return bound;
-  int seconds = 0;
-  for (const char* c = value; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return bound;
-    seconds = seconds * 10 + (*c - '0');
-    // Past the bound already: more digits cannot bring it back.
-    if (seconds > bound) return bound;
-  }
-  return seconds >= 1 ? seconds : bound;
-}
 
 int LockWaitSeconds() { return SecondsWithin(std::getenv(kLockWaitVariable), kLockWaitSeconds); }
 

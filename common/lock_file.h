@@ -15,10 +15,6 @@ inline constexpr int kLockWaitSeconds = 60;
 // Shortens that bound, for tests: 1 to 60, digits only; else ignored.
 inline constexpr char kLockWaitVariable[] = "NV_LOCK_WAIT_SECONDS";
 
-// The seconds that value (a variable's text, nullptr when unset) sets:
-// digits only for 1 to bound; anything else gives bound.
-int SecondsWithin(const char* value, int bound);
-
 // Opens, creating it 0600 when it is not there, the lock file at path
 // without following a link or blocking on anything that is not a plain
 // file. Refused (-1, the reason in error) unless it is a regular file owned

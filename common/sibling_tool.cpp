@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "lock_file.h"
+#include "numbers.h"
 
 extern char** environ;
 

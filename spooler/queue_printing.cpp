@@ -4,17 +4,9 @@
 #include <cstdio>
 #include <thread>
 
-int PrintingWaitSeconds(const char* value) {
-  if (value == nullptr || *value == '\0') return kPrintingWaitSeconds;
-  int seconds = 0;
-  for (const char* c = value; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return kPrintingWaitSeconds;
-    seconds = seconds * 10 + (*c - '0');
-    // Past the bound already: more digits cannot bring it back.
-    if (seconds > kPrintingWaitSeconds) return kPrintingWaitSeconds;
-  }
-  return seconds >= 1 ? seconds : kPrintingWaitSeconds;
-}
+#include "numbers.h"
+
+int PrintingWaitSeconds(const char* value) { return SecondsWithin(value, kPrintingWaitSeconds); }
 
 PrintingWait::PrintingWait(CupsQueue& queue, int seconds) : queue_(queue), seconds_(seconds) {}
 
