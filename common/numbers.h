@@ -28,12 +28,12 @@ int32_t ReadLeadingInteger(const char* text);
 // hexadecimal forms ("nan", "inf", "0x10") are no decimal number.
 double ReadLeadingDecimal(const char* text);
 
-// 0 to 15 for 0-9, A-F and a-f; -1 for any other character. (Inline, as
-// is HexDigit: a program that needs no other reader pulls in no other.)
 // The seconds that value (a variable's text, nullptr when unset) sets:
 // digits only for 1 to bound; anything else gives bound.
 int SecondsWithin(const char* value, int bound);
 
+// 0 to 15 for 0-9, A-F and a-f; -1 for any other character. (Inline, as
+// is HexDigit: a program that needs no other reader pulls in no other.)
 inline int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
