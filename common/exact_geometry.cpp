@@ -1,6 +1,7 @@
 #include "exact_geometry.h"
 
 #include "number_text.h"
+#include "numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,10 +20,7 @@ bool ReadExactGeometry(const char* text, LabelGeometry& geometry) {
   for (int i = 0; i < 6; ++i) {
     if (i > 0 && *at++ != ' ') return false;
     if (*at == ' ' || *at == '\t' || *at == '\0') return false;  // one blank between numbers
-    char* end = nullptr;
-    values[i] = std::strtod(at, &end);
-    if (end == at || !std::isfinite(values[i])) return false;
-    at = end;
+    if (!ReadFiniteNumberAt(at, values[i])) return false;
   }
   if (*at != '\0') return false;
   geometry.width_mm = values[0];

@@ -1,5 +1,11 @@
 #include "numbers.h"
 
+#include <climits>
+
+#include <cmath>
+
+#include <cerrno>
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -99,4 +105,23 @@ int SecondsWithin(const char* value, int bound) {
     if (seconds > bound) return bound;
   }
   return seconds >= 1 ? seconds : bound;
+}
+
+long ReadLeadingLong(const char* text) { return std::strtol(text, nullptr, 10); }
+
+bool ReadLeadingInteger32(const char* text, int32_t& value) {
+  errno = 0;
+  const long number = std::strtol(text, nullptr, 10);
+  if (errno == ERANGE || number > INT32_MAX || number < INT32_MIN) return false;
+  value = static_cast<int32_t>(number);
+  return true;
+}
+
+bool ReadFiniteNumberAt(const char*& at, double& value) {
+  char* end = nullptr;
+  const double number = std::strtod(at, &end);
+  if (end == at || !std::isfinite(number)) return false;
+  value = number;
+  at = end;
+  return true;
 }

@@ -28,6 +28,16 @@ int32_t ReadLeadingInteger(const char* text);
 // hexadecimal forms ("nan", "inf", "0x10") are no decimal number.
 double ReadLeadingDecimal(const char* text);
 
+// Lenient, as the C library reads a long: the decimal integer that begins
+// the text, 0 without digits, held within long's range.
+long ReadLeadingLong(const char* text);
+// The decimal integer that begins the text, when it fits 32 bits.
+bool ReadLeadingInteger32(const char* text, int32_t& value);
+// The number that begins the text at at (leading blanks, a sign, digits, a
+// point, an exponent), when there is one and it is finite; at then stands
+// after it. False, at unchanged, otherwise.
+bool ReadFiniteNumberAt(const char*& at, double& value);
+
 // The seconds that value (a variable's text, nullptr when unset) sets:
 // digits only for 1 to bound; anything else gives bound.
 int SecondsWithin(const char* value, int bound);

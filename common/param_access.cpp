@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "debug_tool.h"
+#include "numbers.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ const int kRowTypes[kNvParamCount] = {
     kTypeNumeric,   kTypeSelection,      kTypeSelection, kTypeNumeric,
 };
 
-// strtol with base 10, taken as a 32-bit signed number.
-int32_t ToInt32(const char* pszValue) {
-  return static_cast<int32_t>(std::strtol(pszValue, nullptr, 10));
-}
+// A long read as the C library reads it, taken as a 32-bit signed number.
+int32_t ToInt32(const char* pszValue) { return static_cast<int32_t>(ReadLeadingLong(pszValue)); }
 
 }  // namespace
 

@@ -8,11 +8,12 @@
 
 #include "debug_tool.h"
 #include "param_access.h"
+#include "numbers.h"
 
 namespace {
 
 int16_t ToInt16(const char* pszText) {
-  return static_cast<int16_t>(std::strtol(pszText, nullptr, 10));
+  return static_cast<int16_t>(ReadLeadingLong(pszText));
 }
 
 // Copies text into the caller's buffer when it leaves room to spare; a

@@ -15,6 +15,7 @@
 #include "label_request.h"
 #include "line_reader.h"
 #include "number_text.h"
+#include "numbers.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ Status ReadText(const std::string& path, std::string& text) {
 // The figures after "<id>:" at at, up to the first that does not read.
 std::vector<double> FiguresAt(const char* at) {
   std::vector<double> values;
-  for (;;) {
-    char* end = nullptr;
-    const double value = std::strtod(at, &end);
-    if (end == at || !std::isfinite(value)) break;
-    values.push_back(value);
-    at = end;
-  }
+  for (double value = 0; ReadFiniteNumberAt(at, value);) values.push_back(value);
   return values;
 }
 

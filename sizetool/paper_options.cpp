@@ -166,14 +166,6 @@ const char* SkipBlanks(const char* text) {
   return text;
 }
 
-// The integer that begins the text, when it fits 32 bits.
-bool LeadingIntegerFits(const char* text, int32_t& value) {
-  errno = 0;
-  long number = std::strtol(text, nullptr, 10);
-  if (errno == ERANGE || number > INT32_MAX || number < INT32_MIN) return false;
-  value = static_cast<int32_t>(number);
-  return true;
-}
 
 // The most bytes a value of the rule may have, and how the refusal names it.
 size_t LengthLimit(ValueRule rule, const char*& what) {
@@ -217,7 +209,7 @@ std::string ReadValue(const OptionSpec& spec, const char* value, PaperCommand& c
     case ValueRule::kSize:
       // Whole millimetres for the identifier, the exact value for the rest.
       if (!IsDecimalText(SkipBlanks(value))) return name + ": " + shown + " is not a number";
-      if (!LeadingIntegerFits(value, integer)) return name + ": " + shown + " is out of range";
+      if (!ReadLeadingInteger32(value, integer)) return name + ": " + shown + " is out of range";
       if (integer <= 0) return name + ": " + shown + " is less than 1 mm";
       request.*spec.target.whole = integer;
       command.geometry.*spec.target.exact = ReadLeadingDecimal(value);
@@ -233,7 +225,7 @@ std::string ReadValue(const OptionSpec& spec, const char* value, PaperCommand& c
     case ValueRule::kWhole:
     case ValueRule::kLowByte:
       if (!IsWholeNumberText(SkipBlanks(value))) return name + ": " + shown + " is not a whole number";
-      if (!LeadingIntegerFits(value, integer)) return name + ": " + shown + " is out of range";
+      if (!ReadLeadingInteger32(value, integer)) return name + ": " + shown + " is out of range";
       if (spec.rule == ValueRule::kWhole) {
         if (integer < 0) return name + ": " + shown + " is negative";
         request.*spec.target.whole = integer;

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "custom_tape.h"
 #include "margin_constraints.h"
 #include "ppd_statements.h"
 #include "ppd_translation.h"
+#include "numbers.h"
 
 namespace {
 
@@ -43,10 +43,13 @@ bool ValueNames(const std::vector<std::string>& lines, const PpdStatement& s,
   for (char& c : text) {
     if (c == '"') c = ' ';
   }
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
-    if (keywords.count(word) != 0) return true;
+  // The value's words, split at blanks, tabs and line ends.
+  for (size_t start = 0; start < text.size();) {
+    start = text.find_first_not_of(" \t\r\n", start);
+    if (start == std::string::npos) break;
+    const size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
+    if (keywords.count(text.substr(start, end - start)) != 0) return true;
+    start = end;
   }
   return false;
 }
@@ -182,12 +185,16 @@ size_t InsertionLimit(const std::vector<PpdStatement>& statements, size_t line_c
 // value is anything else.
 std::vector<double> QuotedFigures(const std::string& value) {
   if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
-  std::istringstream words(value.substr(1, value.size() - 2));
+  // Blank-separated figures, each wholly a finite number.
+  const std::string inner = value.substr(1, value.size() - 2);
   std::vector<double> figures;
-  double figure;
-  while (words >> figure) figures.push_back(figure);
-  if (!words.eof()) return {};
-  return figures;
+  const char* at = inner.c_str();
+  for (double figure = 0;;) {
+    while (*at == ' ' || *at == '\t') ++at;
+    if (*at == '\0') return figures;
+    if (!ReadFiniteNumberAt(at, figure) || (*at != '\0' && *at != ' ' && *at != '\t')) return {};
+    figures.push_back(figure);
+  }
 }
 
 // Whether two quoted values hold the same figures but for up to slack.

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "queue_sync.h"
+#include "numbers.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ std::vector<NamedSize> SizesOf(const std::string& ppd, const std::vector<HandedL
       if (size.keyword == label.id) sizes.push_back(size);
     }
     const LabelPageSize page = PageSizeOf(label);
-    NamedSize own{label.id, true, std::strtod(page.width.c_str(), nullptr),
-                  std::strtod(page.length.c_str(), nullptr)};
+    NamedSize own{label.id, true, ReadLeadingDecimal(page.width.c_str()),
+                  ReadLeadingDecimal(page.length.c_str())};
     sizes.push_back(own);
   }
   return sizes;

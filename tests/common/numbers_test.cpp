@@ -1,5 +1,7 @@
 #include "numbers.h"
 
+#include <optional>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +129,41 @@ TEST(ReadLeadingDecimalTest, ReadsOnlyALeadingDecimalNumber) {
     EXPECT_FALSE(std::isnan(value)) << '"' << c.text << '"';
     EXPECT_DOUBLE_EQ(value, c.expected) << '"' << c.text << '"';
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The readers of the file formats: a 32-bit leading integer or nothing, a
+// finite number at a position or nothing, a long as the C library reads it.
+TEST(FileNumberTest, LeadingIntegersAndFiniteNumbersAtAPosition) {
+  const std::pair<const char*, std::optional<int32_t>> integers[] = {
+      {"42", 42},           {" -7x", -7},    {"2147483647", INT32_MAX}, {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt}, {"x", 0}, {"", 0},
+  };
+  for (const auto& [text, want] : integers) {
+    int32_t value = 12345;
+    const bool read = ReadLeadingInteger32(text, value);
+    EXPECT_EQ(read, want.has_value()) << text;
+    if (want) {
+      EXPECT_EQ(value, *want) << text;
+    }
+  }
+  EXPECT_EQ(ReadLeadingLong(" 4294967296"), 4294967296L);
+
+  const char* text = " 4.25 -1e2 nan 7";
+  const char* at = text;
+  double value = 0;
+  ASSERT_TRUE(ReadFiniteNumberAt(at, value));
+  EXPECT_EQ(value, 4.25);
+  ASSERT_TRUE(ReadFiniteNumberAt(at, value));
+  EXPECT_EQ(value, -100);
+  const char* before = at;
+  EXPECT_FALSE(ReadFiniteNumberAt(at, value)) << "nan is no finite number";
+  EXPECT_EQ(at, before);
+  const char* huge = "1e400";
+  EXPECT_FALSE(ReadFiniteNumberAt(huge, value));
 }
 
 }  // namespace
