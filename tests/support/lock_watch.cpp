@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -61,13 +62,15 @@ bool HoldsLock(const std::string& locks, pid_t pid, const std::string& inode,
 size_t CountLockWaiters(const std::string& locks, const std::string& inode) {
   std::istringstream lines(locks);
   std::string line;
-  size_t count = 0;
+  // By process: a waiter that retries (every second, to keep its wait
+  // bounded) moves in the list and may be read twice in one pass.
+  std::set<std::string> waiting;
   while (std::getline(lines, line)) {
     std::istringstream words(line);
     std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-    if (w.size() >= 7 && w[1] == "->" && w[2] == "FLOCK" && w[6] == inode) ++count;
+    if (w.size() >= 7 && w[1] == "->" && w[2] == "FLOCK" && w[6] == inode) waiting.insert(w[5]);
   }
-  return count;
+  return waiting.size();
 }
 
 ::testing::AssertionResult WaitForLockWaiter(pid_t pid, bool shared, const std::string& inode,

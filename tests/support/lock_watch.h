@@ -26,8 +26,8 @@ std::string ReadLocks();
 bool HoldsLock(const std::string& locks, pid_t pid, const std::string& inode,
                const std::string& kind, bool waiting = false);
 
-// How many flocks /proc/locks shows asked for and not yet granted on the
-// inode, of any kind and by any process.
+// How many processes /proc/locks shows waiting for a flock on the inode,
+// of any kind.
 size_t CountLockWaiters(const std::string& locks, const std::string& inode);
 
 // Waits until process pid (any process when 0) is seen waiting for a flock
