@@ -116,7 +116,10 @@ void LabelsFromTexts(const std::string& function, const std::string& dimension_t
   EachLine(function, [&](const char* line, int length) {
     const char* entry = std::strstr(line, "NvL");
     if (entry == nullptr) return;
-    const int name_length = EntryNameLength(entry, length - static_cast<int>(entry - line));
+    // The name ends before the line's end: a length that takes in the line
+    // feed does not read (the name could not be handed on).
+    const int content = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
+    const int name_length = EntryNameLength(entry, content - static_cast<int>(entry - line));
     DriverLabel label;
     if (name_length >= 0) {
       label.id.assign(entry, kLabelIdLength);
