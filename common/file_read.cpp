@@ -55,12 +55,14 @@ Status OpenDataFile(const std::string& path, FILE*& fp) {
   return Status::Ok();
 }
 
-Status ReadDataFile(const std::string& path, std::string& text) {
+Status ReadDataFile(const std::string& path, std::string& text, bool* opened) {
   text.clear();
+  if (opened != nullptr) *opened = false;
   struct stat info;
   int error = 0;
   const int fd = OpenChecked(path, info, error);
   if (fd < 0) return FileError(path, error);
+  if (opened != nullptr) *opened = true;
   // Read straight into the text, sized as the file says and grown should
   // the file grow meanwhile.
   size_t used = 0;

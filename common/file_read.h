@@ -17,7 +17,9 @@ inline constexpr long long kMaxDataFileBytes = 64LL << 20;
 // The file's bytes in text. Fails with the system's reason: ENOENT when it
 // is not there, ELOOP for a link, EISDIR for a directory, EINVAL for any
 // other kind of file, EFBIG (and a text saying so) past kMaxDataFileBytes.
-Status ReadDataFile(const std::string& path, std::string& text);
+// opened, when given, tells whether the file was opened and passed the
+// checks before a failure.
+Status ReadDataFile(const std::string& path, std::string& text, bool* opened = nullptr);
 
 // The same file checks, the file opened for reading as a stream in fp.
 Status OpenDataFile(const std::string& path, FILE*& fp);

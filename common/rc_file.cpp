@@ -1,7 +1,5 @@
 #include "rc_file.h"
 
-#include "file_read.h"
-
 #include <cerrno>
 #include <cstring>
 
@@ -9,25 +7,12 @@
 #include "debug_tool.h"
 #include "file_read.h"
 #include "file_replace.h"
+#include "settings_file.h"
 #include "nv_error.h"
 #include "param_access.h"
 #include "text_copy.h"
 
 namespace {
-
-constexpr size_t kMaxSectionName = 31;
-
-// Reads a section header line. Returns false for a header without a name or
-// with a name longer than the record holds.
-bool ReadSectionName(const char* pszLine, char (&szName)[32]) {
-  const char* start = pszLine + 1;
-  const char* end = std::strchr(start, ']');
-  size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
-  if (length == 0 || length > kMaxSectionName) return false;
-  std::memcpy(szName, start, length);
-  szName[length] = '\0';
-  return true;
-}
 
 void ApplyParamLine(const char* pszLine, RcInfo* pRcInfo) {
   char value[kLineBufferSize];
@@ -69,40 +54,15 @@ char* EraseSpace(char* pszLine) {
 Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   // A settings file, -rcfile's too, is read only as a data file: no link,
   // FIFO or device, nothing beyond the size bound.
-  FILE* fp = nullptr;
-  const Status opened = OpenDataFile(pszPath, fp);
-  if (!opened.ok()) return FileError(pszPath, opened.system_error());
-
-  bool inSection = false;
-  char line[kLineBufferSize];
-  int readError = 0;
-  for (;;) {
-    errno = 0;
-    if (ReadLine(line, kReadLineSize, fp) == nullptr) {
-      // The end of the file, or a read error, which is no end: settings
-      // after it would be reset silently by the next save.
-      if (std::ferror(fp) != 0) readError = errno != 0 ? errno : EIO;
-      break;
-    }
-    EraseSpace(line);
-    if (line[0] == '\0' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      // Only the first line that counts may be the header.
-      if (inSection || !ReadSectionName(line, pRcInfo->szPrinterName)) {
-        std::fclose(fp);
-        return Status::Failed(kErrPrinterName);
-      }
-      inSection = true;
-      continue;
-    }
-    if (!inSection) {
-      std::fclose(fp);
-      return Status::Failed(kErrPrinterName);
-    }
-    ApplyParamLine(line, pRcInfo);
+  std::string text;
+  const Status read = ReadDataFile(pszPath, text);
+  if (!read.ok()) return FileError(pszPath, read.system_error());
+  const SettingsFileText file = ReadSettingsFileText(text);
+  if (!file.section.empty()) {
+    CopyCut(pRcInfo->szPrinterName, sizeof pRcInfo->szPrinterName, file.section.c_str());
   }
-  std::fclose(fp);
-  if (readError != 0) return FileError(pszPath, readError);
+  for (const std::string& line : file.lines) ApplyParamLine(line.c_str(), pRcInfo);
+  if (file.malformed) return Status::Failed(kErrPrinterName);
   return Status::Ok();
 }
 

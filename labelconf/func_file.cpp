@@ -7,6 +7,7 @@
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "param_access.h"
+#include "function_file.h"
 #include "rc_file.h"
 
 namespace {
@@ -62,14 +63,6 @@ void EntrySelectRange(ParamEntry& param, const char* pszValue) {
   param.nMin = static_cast<int16_t>(first > second ? second : first);
 }
 
-void CollectCustomLabel(const char* pszLine, TapeList& tapes) {
-  const char* entry = std::strstr(pszLine, "NvL");
-  if (entry == nullptr) return;
-  char name[kLabelNameBufferSize];
-  char id[kLabelIdLength + 1];
-  if (GetLabel_name_id(entry, name, id) == 1) tapes.Add(name, id);
-}
-
 void ApplyConstraintLine(const char* pszLine, RcInfo& record) {
   char value[kLineBufferSize];
   int row = FindParamRow(record, pszLine, value, sizeof value);
@@ -84,27 +77,26 @@ void ApplyConstraintLine(const char* pszLine, RcInfo& record) {
 
 }  // namespace
 
+void ApplyFunctionFile(const std::string& text, RcInfo& record, TapeList& tapes) {
+  const SettingsToolFunctionFile file = ReadFunctionFileForSettings(text);
+  for (const LabelEntry& entry : file.labels) {
+    tapes.Add(std::string(entry.name).c_str(), std::string(entry.id).c_str());
+  }
+  for (const std::string& line : file.selection) ApplyConstraintLine(line.c_str(), record);
+}
+
 int ReadFuncFile(FILE* fp, const char* pszPath, RcInfo& record, TapeList& tapes) {
   std::rewind(fp);
   Debug_dummy("LoadFuncFile: file(%s)\n", pszPath);
-  bool inSection = false;
-  char line[kLineBufferSize];
-  for (;;) {
-    errno = 0;
-    if (ReadLine(line, kReadLineSize, fp) == nullptr) {
-      // A read error must not pass for the end of the file.
-      return std::ferror(fp) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    }
-    CollectCustomLabel(line, tapes);
-    EraseSpace(line);
-    if (line[0] == '\0' || line[0] == '#') continue;
-    if (line[0] == '[' || !inSection) {
-      inSection = std::strcmp(line, "[SelectionItem]") == 0;
-      if (inSection) Debug_dummy("Section OK :%s\n", line);
-      continue;
-    }
-    ApplyConstraintLine(line, record);
-  }
+  std::string text;
+  char block[8192];
+  size_t got;
+  errno = 0;
+  while ((got = std::fread(block, 1, sizeof block, fp)) > 0) text.append(block, got);
+  // A read error must not pass for the end of the file.
+  if (std::ferror(fp) != 0) return errno != 0 ? errno : EIO;
+  ApplyFunctionFile(text, record, tapes);
+  return 0;
 }
 
 int LoadFuncFile(FILE* fp, const char* pszPath) {

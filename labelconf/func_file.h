@@ -4,9 +4,14 @@
 #define FUNC_FILE_H
 
 #include <cstdio>
+#include <string>
 
 #include "custom_tape.h"
 #include "param_table.h"
+
+// Applies the function file's text: marks allowed items and stores numeric
+// ranges in the record's table, and adds every custom label entry to tapes.
+void ApplyFunctionFile(const std::string& text, RcInfo& record, TapeList& tapes);
 
 // Reads the open function file to its end: marks allowed items and stores
 // numeric ranges in the record's table, and adds every custom label entry

@@ -69,13 +69,10 @@ Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing
                                                                         : EIO);
     }
   }
-  FILE* fp = nullptr;
-  const Status opened = OpenDataFile(funcPath, fp);
-  if (!opened.ok()) return FileError(funcPath, opened.system_error());
-  const int readError =
-      ReadFuncFile(fp, funcPath.c_str(), settings.record(), settings.tapes());
-  std::fclose(fp);
-  if (readError != 0) return FileError(funcPath, readError);
+  std::string text;
+  const Status read = ReadDataFile(funcPath, text);
+  if (!read.ok()) return FileError(funcPath, read.system_error());
+  ApplyFunctionFile(text, settings.record(), settings.tapes());
   return Status::Ok();
 }
 

@@ -13,7 +13,8 @@
 #include "install_paths.h"
 #include "label_lookup.h"
 #include "label_request.h"
-#include "line_reader.h"
+#include "function_file.h"
+#include "text_lines.h"
 #include "number_text.h"
 #include "numbers.h"
 
@@ -23,18 +24,13 @@ constexpr double kMillimetresPerPoint = 25.4 / 72;
 // Where a media record keeps -S: after the command header, at its offset.
 constexpr long kMediaTypeByte = 6 + 120;
 
-// Calls each(line, length) for every line of text, in the pieces the line
-// reader gives a file.
+// Calls each(line) for every line of text, in the pieces the paper size
+// tool reads.
 template <typename Each>
 void EachLine(const std::string& text, Each each) {
-  if (text.empty()) return;
-  FILE* fp = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  if (fp == nullptr) return;
-  LineReader reader(fp, kPaperTextSize - 1);
-  const char* line;
-  int count;
-  while ((count = reader.Next(&line)) > 0) each(line, count);
-  std::fclose(fp);
+  TextLines lines(text, kPaperToolPiece);
+  std::string_view piece;
+  while (lines.Next(piece)) each(piece);
 }
 
 // A driver file's text; one that is not there has none.
@@ -54,11 +50,11 @@ std::vector<double> FiguresAt(const char* at) {
 
 // "<id>:" and the figures after it, of the lines of a geometry file.
 void ReadFigures(const std::string& text, std::map<std::string, std::vector<double>>& figures) {
-  EachLine(text, [&figures](const char* line, int length) {
-    if (length <= kLabelIdLength || line[kLabelIdLength] != ':') return;
-    const std::string id(line, kLabelIdLength);
+  EachLine(text, [&figures](std::string_view line) {
+    if (line.size() <= static_cast<size_t>(kLabelIdLength) || line[kLabelIdLength] != ':') return;
+    const std::string id(line.substr(0, kLabelIdLength));
     if (!IsLabelIdentifier(id) || figures.count(id) != 0) return;
-    figures[id] = FiguresAt(line + kLabelIdLength + 1);
+    figures[id] = FiguresAt(std::string(line.substr(kLabelIdLength + 1)).c_str());
   });
 }
 
@@ -113,29 +109,23 @@ void LabelsFromTexts(const std::string& function, const std::string& dimension_t
                      const std::string& area_text, std::vector<DriverLabel>& labels,
                      std::vector<std::string>* malformed) {
   std::set<std::string> listed;
-  EachLine(function, [&](const char* line, int length) {
-    const char* entry = std::strstr(line, "NvL");
-    if (entry == nullptr) return;
+  for (const EntryLine& line : ReadEntryLines(function)) {
     // The name ends before the line's end: a length that takes in the line
     // feed does not read (the name could not be handed on).
-    const int content = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
-    const int name_length = EntryNameLength(entry, content - static_cast<int>(entry - line));
-    DriverLabel label;
-    if (name_length >= 0) {
-      label.id.assign(entry, kLabelIdLength);
-      label.name.assign(entry + kLabelIdLength + 1, static_cast<size_t>(name_length));
-    }
-    if (name_length < 0 || !IsLabelIdentifier(label.id)) {
+    if (!IsPaperEntry(line.entry) || !HasIdentifierShape(line.entry.id)) {
       if (malformed != nullptr) {
-        std::string shown(line, static_cast<size_t>(length));
+        std::string shown(line.line);
         while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
         malformed->push_back(shown);
       }
-      return;
+      continue;
     }
-    if (!listed.insert(label.id).second) return;
+    DriverLabel label;
+    label.id.assign(line.entry.id);
+    label.name.assign(line.entry.name);
+    if (!listed.insert(label.id).second) continue;
     labels.push_back(label);
-  });
+  }
 
   std::map<std::string, std::vector<double>> dimensions;
   std::map<std::string, std::vector<double>> areas;

@@ -15,9 +15,9 @@ struct HeadParameters {
 };
 
 // Reads "Resolution" and "Headwidth" from the settings file at path into
-// head, where the file has them (the last line of each counts). Not found
-// after printing "Not found '<path>'" when the file cannot be opened;
-// failed, with head unchanged, when it is a link or no regular file or
+// head, where the file has them (the last line of each counts). Not found,
+// with the path as text, when the file cannot be opened (the caller says
+// so); failed, with head unchanged, when it is a link or no regular file or
 // cannot be read to its end.
 Status ReadHeadParameters(const std::string& path, HeadParameters& head);
 

@@ -104,6 +104,9 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   // Check the geometry against the head.
   HeadParameters head;
   status = ReadHeadParameters(SettingsFilePath(model), head);
+  // The run goes on without the head's figures; the geometry checks say
+  // what that means.
+  if (status.not_found()) std::printf("Not found '%s'\n", status.text().c_str());
   if (status.failed()) {
     ReportFailure(command, DescribeFailure(status));
     return kStatusFailed;

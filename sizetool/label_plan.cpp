@@ -8,6 +8,7 @@
 #include "line_io.h"
 #include "numbers.h"
 #include "paper_records.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -70,19 +71,11 @@ void DropLinesBeginningWith(PlannedFile& file, const std::string& prefix, int& c
 // successor, or falls back to a built-in size. Blanks and tabs do not
 // count, as for the settings tool.
 Status MoveMediaSize(PlannedFile& file, const std::string& id, const std::string& successor) {
-  const std::string named = "MediaSize=" + id;
-  const std::string moved = "MediaSize=" + (successor.empty() ? "80X1" : successor) + "\n";
-  RewriteRule rule;
-  rule.line = [&named, &moved](const char* line, int length, bool whole) {
-    LineEdit edit;
-    if (whole && LineIsOnly(line, length, named)) {
-      edit.action = LineEdit::kReplace;
-      edit.text = moved;
-    }
-    return edit;
-  };
-  int changed = 0;
-  return Rewrite(file, rule, changed);
+  std::string text = file.current();
+  ReplaceSetting(text, "MediaSize", id, successor.empty() ? "80X1" : successor);
+  file.after = std::move(text);
+  file.edited = true;
+  return Status::Ok();
 }
 
 // Every line copied, entry (when given) after each "[CustomTape]" section
@@ -111,27 +104,19 @@ Status PlanRemoval(LabelPlan& plan, const std::string& successor) {
   // The name stands only on a line that is no entry (a comment, say).
   if (changed == 0) return Status::NotFound();
   // The paper information file's identifier is the one the later files use.
-  const LabelLookup info = FindLabelInText(plan.files[kPaperInfo].current(), plan.name);
-  if (info.error != 0) {
-    return Status::SystemError(Status::Operation::kAccessFile, plan.files[kPaperInfo].path,
-                               info.error);
-  }
-  if (!info.found()) return Status::Ok();
-  DropLinesBeginningWith(plan.files[kPaperInfo], info.id + "/", changed);
-  DropLinesBeginningWith(plan.files[kImagingArea], info.id + ":", changed);
-  DropLinesBeginningWith(plan.files[kPaperDimension], info.id + ":", changed);
-  return MoveMediaSize(plan.files[kSettings], info.id, successor);
+  const std::string info = FindLabelInText(plan.files[kPaperInfo].current(), plan.name);
+  if (info.empty()) return Status::Ok();
+  DropLinesBeginningWith(plan.files[kPaperInfo], info + "/", changed);
+  DropLinesBeginningWith(plan.files[kImagingArea], info + ":", changed);
+  DropLinesBeginningWith(plan.files[kPaperDimension], info + ":", changed);
+  return MoveMediaSize(plan.files[kSettings], info, successor);
 }
 
 // The stored label's entry in the function file, and its geometry.
 Status FindStored(LabelPlan& plan) {
   const PlannedFile& function = plan.files[kFunction];
-  const LabelLookup stored = FindLabelInText(function.before, plan.name);
-  if (stored.error != 0) {
-    return Status::SystemError(Status::Operation::kAccessFile, function.path, stored.error);
-  }
-  plan.old_id = stored.id;
-  if (!stored.found()) return Status::Ok();
+  plan.old_id = FindLabelInText(function.before, plan.name);
+  if (plan.old_id.empty()) return Status::Ok();
   plan.old_label.id = plan.old_id;
   plan.old_label.name = plan.name;
   plan.old_label.has_geometry =

@@ -1,0 +1,58 @@
+#include "function_file.h"
+
+#include "settings_file.h"
+#include "text_lines.h"
+
+SettingsToolFunctionFile ReadFunctionFileForSettings(std::string_view text) {
+  SettingsToolFunctionFile file;
+  bool in_section = false;
+  TextLines lines(text, kSettingsToolPiece);
+  std::string_view piece;
+  while (lines.Next(piece)) {
+    const std::string_view line = WithoutLineFeed(piece);
+    LabelEntry entry;
+    if (ReadLabelEntry(line, entry) && IsSettingsEntry(entry)) file.labels.push_back(entry);
+    const std::string bare = WithoutBlanks(line);
+    if (bare.empty() || bare[0] == '#') continue;
+    if (bare[0] == '[' || !in_section) {
+      in_section = bare == "[SelectionItem]";
+      continue;
+    }
+    file.selection.push_back(bare);
+  }
+  return file;
+}
+
+std::vector<EntryLine> ReadEntryLines(std::string_view text) {
+  std::vector<EntryLine> found;
+  TextLines lines(text, kPaperToolPiece);
+  std::string_view piece;
+  while (lines.Next(piece)) {
+    EntryLine line;
+    if (ReadLabelEntry(piece, line.entry)) {
+      line.line = piece;
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+std::string_view FindEntryId(std::string_view text, std::string_view name) {
+  TextLines lines(text, kPaperToolPiece);
+  std::string_view piece;
+  while (lines.Next(piece)) {
+    // Most lines hold no entry: a quick look before the entry is read.
+    if (piece.find("NvL") == std::string_view::npos) continue;
+    LabelEntry entry;
+    if (!ReadLabelEntry(piece, entry) || !IsPaperEntry(entry)) continue;
+    if (static_cast<size_t>(entry.length) == name.size() && entry.name == name) return entry.id;
+  }
+  return {};
+}
+
+std::string EntryLineText(std::string_view id, std::string_view name) {
+  std::string line;
+  line.reserve(id.size() + name.size() + 2);
+  line.append(id).append("/").append(name).append("\n");
+  return line;
+}
