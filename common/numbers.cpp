@@ -1,12 +1,9 @@
 #include "numbers.h"
 
-#include <climits>
-
-#include <cmath>
-
-#include <cerrno>
-
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -124,4 +121,11 @@ bool ReadFiniteNumberAt(const char*& at, double& value) {
   value = number;
   at = end;
   return true;
+}
+
+int32_t TruncateToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
 }

@@ -38,6 +38,11 @@ bool ReadLeadingInteger32(const char* text, int32_t& value);
 // after it. False, at unchanged, otherwise.
 bool ReadFiniteNumberAt(const char*& at, double& value);
 
+// Whole number of a double, truncated toward zero and held within the
+// 32-bit range (a value that is not a number gives 0), so that no input
+// makes a conversion undefined.
+int32_t TruncateToInt32(double value);
+
 // The seconds that value (a variable's text, nullptr when unset) sets:
 // digits only for 1 to bound; anything else gives bound.
 int SecondsWithin(const char* value, int bound);

@@ -14,24 +14,12 @@
 #include "label_lookup.h"
 #include "label_request.h"
 #include "function_file.h"
-#include "text_lines.h"
+#include "media_record.h"
+#include "paper_records.h"
 #include "number_text.h"
 #include "numbers.h"
 
 namespace {
-
-constexpr double kMillimetresPerPoint = 25.4 / 72;
-// Where a media record keeps -S: after the command header, at its offset.
-constexpr long kMediaTypeByte = 6 + 120;
-
-// Calls each(line) for every line of text, in the pieces the paper size
-// tool reads.
-template <typename Each>
-void EachLine(const std::string& text, Each each) {
-  TextLines lines(text, kPaperToolPiece);
-  std::string_view piece;
-  while (lines.Next(piece)) each(piece);
-}
 
 // A driver file's text; one that is not there has none.
 Status ReadText(const std::string& path, std::string& text) {
@@ -41,66 +29,10 @@ Status ReadText(const std::string& path, std::string& text) {
   return read;
 }
 
-// The figures after "<id>:" at at, up to the first that does not read.
-std::vector<double> FiguresAt(const char* at) {
-  std::vector<double> values;
-  for (double value = 0; ReadFiniteNumberAt(at, value);) values.push_back(value);
-  return values;
-}
-
-// "<id>:" and the figures after it, of the lines of a geometry file.
-void ReadFigures(const std::string& text, std::map<std::string, std::vector<double>>& figures) {
-  EachLine(text, [&figures](std::string_view line) {
-    if (line.size() <= static_cast<size_t>(kLabelIdLength) || line[kLabelIdLength] != ':') return;
-    const std::string id(line.substr(0, kLabelIdLength));
-    if (!IsLabelIdentifier(id) || figures.count(id) != 0) return;
-    figures[id] = FiguresAt(std::string(line.substr(kLabelIdLength + 1)).c_str());
-  });
-}
-
-// The figures of the first line of text that begins with "<id>:"; none
-// when there is no such line.
-std::vector<double> FiguresOf(const std::string& text, const std::string& id) {
-  const std::string head = id + ":";
-  size_t at = text.compare(0, head.size(), head) == 0 ? 0 : text.find("\n" + head);
-  if (at == std::string::npos) return {};
-  if (at != 0 || text.compare(0, head.size(), head) != 0) ++at;
-  const size_t end = text.find('\n', at);
-  const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
-  return FiguresAt(line.c_str() + head.size());
-}
-
-// Millimetres from the figures of the paper-dimension line (width and
-// length) and of the imaging-area line (left, top, right edge and far
-// edge), in points; false when they are not two and four.
-// The most millimetres any figure of a label may have.
-constexpr double kMostMillimetres = 1000;
-
-bool GeometryFromFigures(const std::vector<double>& dimension, const std::vector<double>& a,
-                         LabelGeometry& g) {
-  if (dimension.size() != 2 || a.size() != 4) return false;
-  const double width = dimension[0];
-  const double length = dimension[1];
-  g.width_mm = width * kMillimetresPerPoint;
-  g.length_mm = length * kMillimetresPerPoint;
-  g.left_mm = a[0] * kMillimetresPerPoint;
-  g.top_mm = a[1] * kMillimetresPerPoint;
-  g.right_mm = (width - a[2]) * kMillimetresPerPoint;
-  g.bottom_mm = (length - a[3]) * kMillimetresPerPoint;
-  // Figures no printer takes (1e300, NaN, a margin far below 0) are no
-  // geometry: handed to the queue, they would make a PPD no program reads.
-  for (const double mm : {g.width_mm, g.length_mm, g.left_mm, g.top_mm, g.right_mm, g.bottom_mm}) {
-    if (!(mm >= -0.01 && mm <= kMostMillimetres)) return false;
-  }
-  return true;
-}
-
 int MediaType(const std::string& path) {
   std::string record;
-  if (!ReadDataFile(path, record).ok() || record.size() <= static_cast<size_t>(kMediaTypeByte)) {
-    return -1;
-  }
-  return static_cast<unsigned char>(record[kMediaTypeByte]);
+  if (!ReadDataFile(path, record).ok()) return -1;
+  return MediaTypeOfRecord(record);
 }
 
 }  // namespace
@@ -127,10 +59,8 @@ void LabelsFromTexts(const std::string& function, const std::string& dimension_t
     labels.push_back(label);
   }
 
-  std::map<std::string, std::vector<double>> dimensions;
-  std::map<std::string, std::vector<double>> areas;
-  ReadFigures(dimension_text, dimensions);
-  ReadFigures(area_text, areas);
+  const GeometryFigures dimensions = ReadGeometryLines(dimension_text);
+  const GeometryFigures areas = ReadGeometryLines(area_text);
   for (DriverLabel& label : labels) {
     const auto dimension = dimensions.find(label.id);
     const auto area = areas.find(label.id);
@@ -141,7 +71,8 @@ void LabelsFromTexts(const std::string& function, const std::string& dimension_t
 
 bool LabelGeometryInTexts(const std::string& id, const std::string& dimension_text,
                           const std::string& area_text, LabelGeometry& geometry) {
-  return GeometryFromFigures(FiguresOf(dimension_text, id), FiguresOf(area_text, id), geometry);
+  return GeometryFromFigures(GeometryLineFigures(dimension_text, id),
+                             GeometryLineFigures(area_text, id), geometry);
 }
 
 int MediaTypeOfRecord(const std::string& model, const std::string& name) {

@@ -7,7 +7,7 @@
 #include "change_files.h"
 #include "change_journal.h"
 #include "change_report.h"
-#include "custom_tape_record.h"
+#include "media_record.h"
 #include "head_parameters.h"
 #include "install_paths.h"
 #include "label_checks.h"

@@ -183,7 +183,7 @@ Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
     const std::string& id = plan.old_id;
     plan.stored_as_written =
         tape.existed && tape.before == tape.after &&
-        HoldsLine(plan.files[kPaperInfo].before, PaperInfoLine(id, request, geometry)) &&
+        HoldsLine(plan.files[kPaperInfo].before, PaperInfoLine(id, PaperInfoOf(request), geometry)) &&
         HoldsLine(plan.files[kImagingArea].before, ImagingAreaLine(id, geometry)) &&
         HoldsLine(plan.files[kPaperDimension].before, PaperDimensionLine(id, geometry));
   }
@@ -208,7 +208,8 @@ Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
   }
   const std::string& id = plan.new_id;
   status = CopyAndAdd(plan.files[kFunction], id + "/" + plan.name + "\n", "");
-  if (status.ok()) status = CopyAndAdd(plan.files[kPaperInfo], "", PaperInfoLine(id, request, geometry));
+  if (status.ok()) status = CopyAndAdd(plan.files[kPaperInfo], "",
+                                         PaperInfoLine(id, PaperInfoOf(request), geometry));
   if (status.ok()) status = CopyAndAdd(plan.files[kImagingArea], "", ImagingAreaLine(id, geometry));
   if (status.ok()) {
     status = CopyAndAdd(plan.files[kPaperDimension], "", PaperDimensionLine(id, geometry));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "custom_tape_record.h"
+#include "media_record.h"
 #include "driver_labels.h"
 #include "label_request.h"
 #include "status.h"

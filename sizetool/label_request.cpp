@@ -13,9 +13,3 @@ bool SetFilePath(LabelRequest& request, const std::string& path) {
   return true;
 }
 
-int32_t TruncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}

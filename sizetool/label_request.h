@@ -8,6 +8,8 @@
 
 #include "custom_tape.h"
 #include "label_geometry.h"
+#include "numbers.h"
+#include "paper_records.h"
 
 constexpr int kPaperTextSize = 2048;     // paths and lines of the paper size tool
 constexpr int kMaxPrinterName = 2048;
@@ -34,9 +36,10 @@ struct LabelRequest {
 // ENAMETOOLONG, when it does not fit; a cut path would name another file.
 bool SetFilePath(LabelRequest& request, const std::string& path);
 
-// Whole number of a double, truncated toward zero and held within the
-// 32-bit range (a value that is not a number gives 0), so that no input
-// makes a conversion undefined.
-int32_t TruncateToInt32(double value);
+
+// What the request's paper information line is made of.
+inline PaperInfoLabel PaperInfoOf(const LabelRequest& request) {
+  return {request.label_name, request.width, request.length, request.resolution};
+}
 
 #endif

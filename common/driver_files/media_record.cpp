@@ -1,4 +1,4 @@
-#include "custom_tape_record.h"
+#include "media_record.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include "debug_tool.h"
 #include "file_replace.h"
 #include "install_paths.h"
-#include "line_io.h"
 #include "numbers.h"
 
 const uint8_t kCustomTapeCommandHeader[kCommandHeaderSize] = {0x1B, 0x69, 0x55, 0x77, 0x01, 0x3F};
@@ -150,4 +149,10 @@ Status WriteCustomTapeFile(const char* model_name, const char* label_name,
   Status status = PrepareCustomTapeFile(model_name, label_name, record, replacement);
   if (!status.ok()) return status;
   return replacement.Commit();
+}
+
+int MediaTypeOfRecord(const std::string& file_bytes) {
+  constexpr size_t at = kCommandHeaderSize + kMediaType;
+  if (file_bytes.size() <= at) return -1;
+  return static_cast<unsigned char>(file_bytes[at]);
 }

@@ -1,4 +1,4 @@
-#include "custom_tape_record.h"
+#include "media_record.h"
 
 #include <gtest/gtest.h>
 

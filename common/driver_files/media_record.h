@@ -1,11 +1,13 @@
-// The printer's media record of a custom label, in dots of the print head
-// (the head parameters it is computed from are read by head_parameters.h).
+// The printer's media record of a custom label, customtape/<name>.bin: a
+// command header and 126 bytes in dots of the print head. Written by the
+// paper size tool; the media type is read back for the queue.
 #ifndef CUSTOM_TAPE_RECORD_H
 #define CUSTOM_TAPE_RECORD_H
 
 #include <cstdint>
+#include <string>
 
-#include "label_request.h"
+#include "label_geometry.h"
 #include "file_replace.h"
 #include "status.h"
 
@@ -38,5 +40,9 @@ Status WriteCustomTapeFile(const char* model_name, const char* label_name,
 // contents until replacement's Commit gives the new ones its name.
 Status PrepareCustomTapeFile(const char* model_name, const char* label_name,
                              const CustomTapeRecord& record, FileReplacement& replacement);
+
+// The media type (-S) that the file's bytes hold; -1 when they are too
+// short to hold one.
+int MediaTypeOfRecord(const std::string& file_bytes);
 
 #endif

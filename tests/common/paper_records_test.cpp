@@ -50,10 +50,10 @@ TEST(MakeLabelIdTest, AlwaysFifteenCharacters) {
 // The help text's example label, 30 x 30 mm with margins of 3 (top and
 // bottom) and 1.5 (left and right).
 struct Label {
-  LabelRequest request{};
+  PaperInfoLabel request{};
   LabelGeometry geometry{};
   Label(const char* name, int32_t resolution, double width_mm = 30, double length_mm = 30) {
-    std::strcpy(request.label_name, name);
+    request.name = name;
     request.resolution = resolution;
     request.width = static_cast<int32_t>(width_mm);
     request.length = static_cast<int32_t>(length_mm);
