@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "custom_tape.h"
 #include "debug_tool.h"
@@ -66,28 +69,47 @@ Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   return Status::Ok();
 }
 
-void PutSettingLine(FILE* fp, const RcInfo& record, const TapeList& tapes, int nRow) {
-  NvPrint("nvlabelconf", "PutParamRcForm");
+namespace {
+
+// The value the row is saved with; false for a row that is not saved.
+bool SavedValue(const RcInfo& record, const TapeList& tapes, int nRow, std::string& value) {
   const ParamEntry& param = record.pParams[nRow];
   if (RowInSet(kSaveNumericRows, nRow)) {
-    std::fprintf(fp, "%s=%d\n", param.pszName, param.nValue);
-  } else if (RowInSet(kSaveSelectionRows, nRow)) {
-    if (nRow == kRowMediaSize && tapes.Current() != nullptr) {
-      std::fprintf(fp, "%s=%s\n", param.pszName, tapes.Current()->szId);
-    } else if (param.nSelect >= 0 && param.nSelect < param.nItemCount) {
-      std::fprintf(fp, "%s=%s\n", param.pszName, param.ppszCmdItem[param.nSelect]);
-    }
+    value = std::to_string(param.nValue);
+    return true;
   }
+  if (!RowInSet(kSaveSelectionRows, nRow)) return false;
+  if (nRow == kRowMediaSize && tapes.Current() != nullptr) {
+    value = tapes.Current()->szId;
+    return true;
+  }
+  if (param.nSelect < 0 || param.nSelect >= param.nItemCount) return false;
+  value = param.ppszCmdItem[param.nSelect];
+  return true;
+}
+
+}  // namespace
+
+void PutSettingLine(FILE* fp, const RcInfo& record, const TapeList& tapes, int nRow) {
+  NvPrint("nvlabelconf", "PutParamRcForm");
+  std::string value;
+  if (!SavedValue(record, tapes, nRow, value)) return;
+  std::fprintf(fp, "%s=%s\n", record.pParams[nRow].pszName, value.c_str());
 }
 
 Status SaveSettingsFile(const char* pszPath, const RcInfo& record, const TapeList& tapes) {
   NvPrint("nvlabelconf", "SaveRcFile");
+  std::vector<std::pair<std::string, std::string>> values;
+  for (int row = 0; row < record.nParamCount; ++row) {
+    NvPrint("nvlabelconf", "PutParamRcForm");
+    std::string value;
+    if (SavedValue(record, tapes, row, value)) values.emplace_back(record.pParams[row].pszName, value);
+  }
+  const std::string text = SettingsFileTextOf(record.szPrinterName, values);
   FileReplacement replacement;
   const Status begun = replacement.Begin(pszPath);
   if (!begun.ok()) return FileError(pszPath, begun.system_error());
-  FILE* fp = replacement.stream();
-  std::fprintf(fp, "[%s]\n", record.szPrinterName);
-  for (int row = 0; row < record.nParamCount; ++row) PutSettingLine(fp, record, tapes, row);
+  replacement.Write(text.data(), text.size());
   const Status committed = replacement.Commit();
   if (!committed.ok()) return FileError(pszPath, committed.system_error());
   return Status::Ok();

@@ -5,10 +5,11 @@
 #include "file_read.h"
 #include "install_paths.h"
 #include "label_lookup.h"
-#include "line_io.h"
+#include "function_file.h"
 #include "numbers.h"
 #include "paper_records.h"
 #include "settings_file.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -33,37 +34,13 @@ Status ReadDataFiles(const std::string& model, LabelPlan& plan) {
   return Status::Ok();
 }
 
-Status Rewrite(PlannedFile& file, const RewriteRule& rule, int& changed) {
-  std::string out;
-  changed = RewriteText(file.current(), rule, out);
-  if (changed < 0) return Status::SystemError(Status::Operation::kAccessFile, file.path, ENOMEM);
-  file.after = std::move(out);
-  file.edited = true;
-  return Status::Ok();
-}
-
 // Drops the lines that begin with prefix (the label's identifier and the
-// character that follows it in that file). The few lines are searched
-// for, not every line looked at: files of thousands of labels.
-void DropLinesBeginningWith(PlannedFile& file, const std::string& prefix, int& changed) {
-  const std::string& in = file.current();
-  const std::string after_line_feed = "\n" + prefix;
-  changed = 0;
-  std::string out;
-  size_t copied = 0;
-  size_t at = in.compare(0, prefix.size(), prefix) == 0 ? 0 : in.find(after_line_feed);
-  if (at != 0 && at != std::string::npos) ++at;
-  while (at != std::string::npos) {
-    if (changed++ == 0) out.reserve(in.size());
-    out.append(in, copied, at - copied);
-    const size_t line_feed = in.find('\n', at);
-    copied = line_feed == std::string::npos ? in.size() : line_feed + 1;
-    at = copied < in.size() ? in.find(after_line_feed, copied - 1) : std::string::npos;
-    if (at != std::string::npos) ++at;
-  }
+// character that follows it in that file).
+void DropLines(PlannedFile& file, const std::string& prefix, int& changed) {
+  std::string text = file.current();
+  changed = DropLinesBeginningWith(text, prefix);
   if (changed == 0) return;
-  out.append(in, copied, std::string::npos);
-  file.after = std::move(out);
+  file.after = std::move(text);
   file.edited = true;
 }
 
@@ -78,20 +55,20 @@ Status MoveMediaSize(PlannedFile& file, const std::string& id, const std::string
   return Status::Ok();
 }
 
-// Every line copied, entry (when given) after each "[CustomTape]" section
-// header line, and appended after the last.
-Status CopyAndAdd(PlannedFile& file, const std::string& entry, const std::string& appended) {
-  RewriteRule rule;
-  if (!entry.empty()) {
-    rule.line = [&entry](const char* line, int length, bool whole) {
-      LineEdit edit;
-      if (whole && LineIsOnly(line, length, "[CustomTape]")) edit.after = entry;
-      return edit;
-    };
-  }
-  rule.append = appended;
-  int changed = 0;
-  return Rewrite(file, rule, changed);
+// The file with the entry line after each "[CustomTape]" header.
+void AddEntry(PlannedFile& file, const std::string& entry_line) {
+  std::string text = file.current();
+  AddEntryLine(text, entry_line);
+  file.after = std::move(text);
+  file.edited = true;
+}
+
+// The file with a record line appended.
+void AddRecord(PlannedFile& file, const std::string& line) {
+  std::string text = file.current();
+  AppendLines(text, line);
+  file.after = std::move(text);
+  file.edited = true;
 }
 
 // Takes the stored label (function-file identifier old_id) out of the
@@ -100,15 +77,15 @@ Status CopyAndAdd(PlannedFile& file, const std::string& entry, const std::string
 // lines. Not found when the function file has no entry line for it.
 Status PlanRemoval(LabelPlan& plan, const std::string& successor) {
   int changed = 0;
-  DropLinesBeginningWith(plan.files[kFunction], plan.old_id + "/", changed);
+  DropLines(plan.files[kFunction], plan.old_id + "/", changed);
   // The name stands only on a line that is no entry (a comment, say).
   if (changed == 0) return Status::NotFound();
   // The paper information file's identifier is the one the later files use.
   const std::string info = FindLabelInText(plan.files[kPaperInfo].current(), plan.name);
   if (info.empty()) return Status::Ok();
-  DropLinesBeginningWith(plan.files[kPaperInfo], info + "/", changed);
-  DropLinesBeginningWith(plan.files[kImagingArea], info + ":", changed);
-  DropLinesBeginningWith(plan.files[kPaperDimension], info + ":", changed);
+  DropLines(plan.files[kPaperInfo], info + "/", changed);
+  DropLines(plan.files[kImagingArea], info + ":", changed);
+  DropLines(plan.files[kPaperDimension], info + ":", changed);
   return MoveMediaSize(plan.files[kSettings], info, successor);
 }
 
@@ -124,11 +101,6 @@ Status FindStored(LabelPlan& plan) {
                            plan.files[kImagingArea].before, plan.old_label.geometry);
   plan.old_label.media_type = MediaTypeOfRecord(plan.model, plan.name);
   return Status::Ok();
-}
-
-// Whether text holds line (with its line feed) as one of its lines.
-bool HoldsLine(const std::string& text, const std::string& line) {
-  return text.compare(0, line.size(), line) == 0 || text.find("\n" + line) != std::string::npos;
 }
 
 }  // namespace
@@ -207,14 +179,11 @@ Status PlanAddition(const LabelRequest& request, const LabelGeometry& geometry,
     if (!status.ok()) return status;
   }
   const std::string& id = plan.new_id;
-  status = CopyAndAdd(plan.files[kFunction], id + "/" + plan.name + "\n", "");
-  if (status.ok()) status = CopyAndAdd(plan.files[kPaperInfo], "",
-                                         PaperInfoLine(id, PaperInfoOf(request), geometry));
-  if (status.ok()) status = CopyAndAdd(plan.files[kImagingArea], "", ImagingAreaLine(id, geometry));
-  if (status.ok()) {
-    status = CopyAndAdd(plan.files[kPaperDimension], "", PaperDimensionLine(id, geometry));
-  }
-  return status;
+  AddEntry(plan.files[kFunction], EntryLineText(id, plan.name));
+  AddRecord(plan.files[kPaperInfo], PaperInfoLine(id, PaperInfoOf(request), geometry));
+  AddRecord(plan.files[kImagingArea], ImagingAreaLine(id, geometry));
+  AddRecord(plan.files[kPaperDimension], PaperDimensionLine(id, geometry));
+  return Status::Ok();
 }
 
 Status PlanDeletion(const LabelRequest& request, LabelPlan& plan) {

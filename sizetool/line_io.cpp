@@ -122,12 +122,14 @@ Status ReplaceFileText(const std::string& path, const std::string& text) {
   return replacement.Commit();
 }
 
-RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule) {
+Status RewriteFile(const std::string& path, const RewriteRule& rule, int* changed) {
+  if (changed != nullptr) *changed = 0;
   std::string before, after;
   Status read = ReadDataFile(path, before);
-  if (!read.ok()) return {0, read};
-  const int changed = RewriteText(before, rule, after);
-  if (changed < 0) return {0, FileError(path, ENOMEM)};
+  if (!read.ok()) return read;
+  const int edited = RewriteText(before, rule, after);
+  if (edited < 0) return FileError(path, ENOMEM);
   Status committed = ReplaceFileText(path, after);
-  return {committed.ok() ? changed : 0, committed};
+  if (committed.ok() && changed != nullptr) *changed = edited;
+  return committed;
 }

@@ -38,20 +38,14 @@ struct RewriteRule {
   std::string append;
 };
 
-// How a rewrite ended: the lines the rule dropped or replaced, or the
-// system's reason why the file could not be read or its copy made.
-struct RewriteOutcome {
-  int changed = 0;
-  Status status;
-  bool ok() const { return status.ok(); }
-};
-
 // Rewrites the file at path through a temporary copy beside it that takes
 // the file's name only when complete and synced, with the mode
 // FileReplacement gives (file_replace.h). Text the rule adds starts on a
 // line of its own: a newline goes before it when the text written so far does not end with one. After a failure the file is
 // unchanged and no copy remains.
-RewriteOutcome RewriteFile(const std::string& path, const RewriteRule& rule);
+// changed, when given, takes the number of lines the rule dropped or
+// replaced.
+Status RewriteFile(const std::string& path, const RewriteRule& rule, int* changed = nullptr);
 
 // The rewrite of text in memory into out, as RewriteFile would write it.
 // Returns the lines the rule dropped or replaced; -1 when the text could

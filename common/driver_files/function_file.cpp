@@ -56,3 +56,49 @@ std::string EntryLineText(std::string_view id, std::string_view name) {
   line.append(id).append("/").append(name).append("\n");
   return line;
 }
+
+namespace {
+
+// The line, its line feed, a carriage return before it, blanks and tabs
+// left out, is text and nothing else.
+bool LineIsOnly(std::string_view line, std::string_view text) {
+  line = WithoutLineFeed(line);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  size_t matched = 0;
+  for (const char c : line) {
+    if (c == ' ' || c == '\t') continue;
+    if (matched == text.size() || c != text[matched]) return false;
+    ++matched;
+  }
+  return matched == text.size();
+}
+
+}  // namespace
+
+void AddEntryLine(std::string& text, std::string_view entry_line) {
+  std::string out;
+  TextLines lines(text, kPaperToolPiece);
+  std::string_view piece;
+  size_t copied = 0;
+  size_t at = 0;
+  bool line_start = true;
+  bool added = false;
+  while (lines.Next(piece)) {
+    at += piece.size();
+    // Only a whole line is a header; a longer line's pieces are not.
+    const bool whole = line_start && (piece.back() == '\n' || at == text.size());
+    line_start = piece.back() == '\n';
+    if (!whole || piece.find('[') == std::string_view::npos || !LineIsOnly(piece, kCustomTapeHeader)) {
+      continue;
+    }
+    if (!added) out.reserve(text.size() + entry_line.size() + 1);
+    added = true;
+    out.append(text, copied, at - copied);
+    if (piece.back() != '\n') out.push_back('\n');
+    out.append(entry_line);
+    copied = at;
+  }
+  if (!added) return;
+  out.append(text, copied, std::string::npos);
+  text = std::move(out);
+}

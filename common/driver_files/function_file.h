@@ -41,4 +41,9 @@ std::string EntryLineText(std::string_view id, std::string_view name);
 // The custom labels' section header, after which new entries go.
 inline constexpr char kCustomTapeHeader[] = "[CustomTape]";
 
+// Puts the entry line after each "[CustomTape]" header line of the text
+// (blanks, tabs and a carriage return aside); the text is unchanged when
+// it has none.
+void AddEntryLine(std::string& text, std::string_view entry_line);
+
 #endif

@@ -19,3 +19,38 @@ std::string_view WithoutLineFeed(std::string_view piece) {
   if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
   return piece;
 }
+
+int DropLinesBeginningWith(std::string& text, std::string_view prefix) {
+  std::string after_line_feed = "\n";
+  after_line_feed.append(prefix);
+  int dropped = 0;
+  std::string out;
+  size_t copied = 0;
+  size_t at = text.compare(0, prefix.size(), prefix) == 0 ? 0 : text.find(after_line_feed);
+  if (at != 0 && at != std::string::npos) ++at;
+  while (at != std::string::npos) {
+    if (dropped++ == 0) out.reserve(text.size());
+    out.append(text, copied, at - copied);
+    const size_t line_feed = text.find('\n', at);
+    copied = line_feed == std::string::npos ? text.size() : line_feed + 1;
+    at = copied < text.size() ? text.find(after_line_feed, copied - 1) : std::string::npos;
+    if (at != std::string::npos) ++at;
+  }
+  if (dropped == 0) return 0;
+  out.append(text, copied, std::string::npos);
+  text = std::move(out);
+  return dropped;
+}
+
+void AppendLines(std::string& text, std::string_view lines) {
+  if (lines.empty()) return;
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  text.append(lines);
+}
+
+bool HoldsLine(std::string_view text, std::string_view line) {
+  if (text.substr(0, line.size()) == line) return true;
+  std::string after_line_feed = "\n";
+  after_line_feed.append(line);
+  return text.find(after_line_feed) != std::string_view::npos;
+}

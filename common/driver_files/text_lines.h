@@ -6,6 +6,7 @@
 #define TEXT_LINES_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The settings tool reads pieces of 1023 bytes, the paper size tool of 2047.
@@ -28,5 +29,17 @@ class TextLines {
 
 // The piece without its line feed.
 std::string_view WithoutLineFeed(std::string_view piece);
+
+// Removes every line of text that begins with prefix; how many it removed.
+// The few lines are searched for, not every line looked at: files of
+// thousands of labels.
+int DropLinesBeginningWith(std::string& text, std::string_view prefix);
+
+// Appends lines (whole lines, each with its line feed) on a line of their
+// own: a line feed goes first when the text does not end with one.
+void AppendLines(std::string& text, std::string_view lines);
+
+// Whether text holds line (with its line feed) as one of its lines.
+bool HoldsLine(std::string_view text, std::string_view line);
 
 #endif

@@ -187,7 +187,11 @@ TEST(LineIsOnlyTest, IgnoresBlanksTabsAndTheLineEnd) {
 }
 
 // The lines a rewrite changed, or -1 when it failed.
-int Changed(const RewriteOutcome& outcome) { return outcome.ok() ? outcome.changed : -1; }
+// The lines a rewrite changed; -1 when it failed.
+int Changed(const std::string& path, const RewriteRule& rule) {
+  int changed = 0;
+  return RewriteFile(path, rule, &changed).ok() ? changed : -1;
+}
 
 class RewriteFileTest : public ::testing::Test {
  protected:
@@ -226,7 +230,7 @@ TEST_F(RewriteFileTest, TheRuleDropsReplacesInsertsAndAppends) {
                      return edit;
                    },
                    "appended\n"};
-  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 2);
+  ASSERT_EQ(Changed(tree.Path("data"), rule), 2);
   EXPECT_EQ(seen,
             (std::vector<std::string>{"keep\n", "drop\n", "old\n", "[CustomTape]\n", "last"}));
   EXPECT_EQ(tree.Read("data"), "keep\nnew\n[CustomTape]\nentry\nlast\nafter last\nappended\n");
@@ -234,7 +238,7 @@ TEST_F(RewriteFileTest, TheRuleDropsReplacesInsertsAndAppends) {
 
   // A replaced last line without newline gets the replacement's own.
   tree.Write("data", "keep\nold");
-  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 1);
+  ASSERT_EQ(Changed(tree.Path("data"), rule), 1);
   EXPECT_EQ(tree.Read("data"), "keep\nnew\nappended\n");
 }
 
@@ -256,7 +260,7 @@ TEST_F(RewriteFileTest, ALongLineIsOneLineForTheRule) {
                      return edit;
                    },
                    ""};
-  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 2);
+  ASSERT_EQ(Changed(tree.Path("data"), rule), 2);
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"drop ", false},
                                                               {"keep ", false},
                                                               {"keep ", false},
@@ -269,12 +273,12 @@ TEST_F(RewriteFileTest, AnEmptyFileGetsOnlyTheAppendedLines) {
   tree.Write("data", "");
   RewriteRule rule = CopyAll();
   rule.append = "only\n";
-  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), rule)), 0);
+  ASSERT_EQ(Changed(tree.Path("data"), rule), 0);
   EXPECT_EQ(tree.Read("data"), "only\n");
 }
 
 TEST_F(RewriteFileTest, AMissingFileIsAFailureAndNothingIsCreated) {
-  EXPECT_EQ(RewriteFile(tree.Path("missing"), CopyAll()).status.system_error(), ENOENT);
+  EXPECT_EQ(RewriteFile(tree.Path("missing"), CopyAll()).system_error(), ENOENT);
   EXPECT_TRUE(tree.List("").empty());
 }
 
@@ -282,7 +286,7 @@ TEST_F(RewriteFileTest, AReadErrorLeavesEverythingAsItWas) {
   tree.Write("data/keep", "kept\n");
   RewriteRule rule = CopyAll();
   rule.append = "x\n";
-  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).status.system_error(), EISDIR);
+  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).system_error(), EISDIR);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
   EXPECT_EQ(tree.List("data"), std::vector<std::string>{"keep"});
   EXPECT_EQ(tree.Read("data/keep"), "kept\n");
@@ -296,13 +300,13 @@ TEST_F(RewriteFileTest, WithoutALineRuleTheFileIsCopiedAsItIs) {
   tree.Write("data", contents, 0600);
   RewriteRule append;
   append.append = "added\n";
-  ASSERT_EQ(Changed(RewriteFile(tree.Path("data"), append)), 0);
+  ASSERT_EQ(Changed(tree.Path("data"), append), 0);
   EXPECT_EQ(tree.Read("data"), contents + "\nadded\n");
   EXPECT_EQ(tree.Mode("data"), 0600u);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{"data"});
 
   tree.MakeDir("dir");
-  EXPECT_EQ(RewriteFile(tree.Path("dir"), append).status.system_error(), EISDIR);
+  EXPECT_EQ(RewriteFile(tree.Path("dir"), append).system_error(), EISDIR);
   EXPECT_EQ(tree.List(""), (std::vector<std::string>{"data", "dir"}));
 }
 
@@ -312,7 +316,7 @@ TEST_F(RewriteFileTest, WhenNoCopyCanBeMadeTheFileIsUnchanged) {
   tree.Write(name, "contents\n", 0640);
   RewriteRule rule = CopyAll();
   rule.append = "more\n";
-  EXPECT_EQ(RewriteFile(tree.Path(name), rule).status.system_error(), ENAMETOOLONG);
+  EXPECT_EQ(RewriteFile(tree.Path(name), rule).system_error(), ENAMETOOLONG);
   EXPECT_EQ(tree.Read(name), "contents\n");
   EXPECT_EQ(tree.Mode(name), 0640u);
   EXPECT_EQ(tree.List(""), std::vector<std::string>{name});
@@ -325,7 +329,7 @@ TEST_F(RewriteFileTest, ALinkAtTheNameIsRefused) {
   ASSERT_EQ(symlink(tree.Path("target").c_str(), tree.Path("data").c_str()), 0);
   RewriteRule rule = CopyAll();
   rule.append = "more\n";
-  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).status.system_error(), ELOOP);
+  EXPECT_EQ(RewriteFile(tree.Path("data"), rule).system_error(), ELOOP);
   struct stat info {};
   ASSERT_EQ(lstat(tree.Path("data").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
