@@ -60,12 +60,13 @@ std::string SiblingToolPath(const std::string& model) {
   return InstallRoot() + "/" + model + "/lpd/nvsizetoolcups";
 }
 
-std::string MissingDriverData(const std::string& model) {
+Status CheckDriverData(const std::string& model) {
   struct stat info;
   for (const std::string& path : {ModelInfDir(model), FunctionFilePath(model)}) {
     if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-      return "the driver's data for " + model + " is not installed under " + InstallRoot();
+      return Status::NotFound(0, "the driver's data for " + model + " is not installed under " +
+                                     InstallRoot());
     }
   }
-  return "";
+  return Status::Ok();
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "status.h"
+
 // True when the program runs setuid or setgid (or with file capabilities):
 // its caller must not choose the files it writes.
 bool RunsWithRaisedPrivileges();
@@ -39,10 +41,11 @@ bool IsRecordName(const std::string& label);
 // <root>/<model>/lpd/nvsizetoolcups
 std::string SiblingToolPath(const std::string& model);
 
-// When the model's inf/ directory or its function file is not there (the
-// driver is not installed for the model): "the driver's data for <model>
-// is not installed under <root>". Else "", also when whether they are
-// there cannot be told: the steps that use them report that.
-std::string MissingDriverData(const std::string& model);
+// Not found when the model's inf/ directory or its function file is not
+// there (the driver is not installed for the model), with the text "the
+// driver's data for <model> is not installed under <root>". Else ok, also
+// when whether they are there cannot be told: the steps that use them
+// report that.
+Status CheckDriverData(const std::string& model);
 
 #endif

@@ -90,6 +90,12 @@ class Status {
     notes_.push_back(line);
     return *this;
   }
+  // The report a refusal prints on standard output before its line on
+  // standard error, where the tool's published output has one.
+  Status& WithReport(std::string report) {
+    report_ = std::move(report);
+    return *this;
+  }
 
   bool ok() const { return kind_ == Kind::kOk; }
   bool not_found() const { return kind_ == Kind::kNotFound; }
@@ -104,6 +110,7 @@ class Status {
   bool has_text() const { return has_text_; }
   const std::string& text() const { return text_; }
   const std::vector<std::string>& notes() const { return notes_; }
+  const std::string& report() const { return report_; }
 
  private:
   explicit Status(Kind kind) : kind_(kind) {}
@@ -121,6 +128,7 @@ class Status {
   std::string path_;
   std::string text_;
   std::vector<std::string> notes_;
+  std::string report_;
 };
 
 // Text as it may stand inside a one-line message: control bytes written as

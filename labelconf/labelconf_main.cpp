@@ -130,8 +130,8 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
   }
   // Said first, in a line of its own; the failure to open the function
   // file follows as always.
-  const std::string missing = MissingDriverData(model);
-  if (!missing.empty()) std::fprintf(stderr, "%s: %s\n", program, missing.c_str());
+  const Status installed = CheckDriverData(model);
+  if (!installed.ok()) std::fprintf(stderr, "%s: %s\n", program, installed.text().c_str());
   // A listing and --show only read.
   const bool listing =
       command.form == SettingsCommand::kListing || command.form == SettingsCommand::kShow;

@@ -83,9 +83,9 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   const bool adding = command.adding();
   // Nothing to work on: said in one line, before anything is done. A
   // removal finds no label there, as before.
-  const std::string missing = MissingDriverData(model);
-  if (!missing.empty()) {
-    ReportFailure(command, missing);
+  const Status installed = CheckDriverData(model);
+  if (!installed.ok()) {
+    ReportFailure(command, installed.text());
     return adding ? kStatusFailed : kStatusRefused;
   }
   Status status = lock.Acquire(ModelLockPath(model), kLockExclusive);
@@ -112,10 +112,11 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     return kStatusFailed;
   }
   if (adding) {
-    std::string refused = RefusedName(request.label_name);
-    if (refused.empty()) refused = RefusedGeometry(head, request, geometry);
-    if (!refused.empty()) {
-      ReportFailure(command, refused);
+    Status refused = CheckNewName(request.label_name);
+    if (refused.ok()) refused = CheckGeometry(head, request, geometry);
+    if (!refused.ok()) {
+      std::fputs(refused.report().c_str(), stdout);
+      ReportFailure(command, refused.text());
       return kStatusRefused;
     }
   }

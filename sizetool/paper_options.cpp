@@ -13,6 +13,9 @@
 
 namespace {
 
+// A usage refusal: what is wrong with the command line, in one line.
+Status Refused(std::string why) { return Status::Failed(0, std::move(why)); }
+
 // What a value must be, and where it goes.
 enum class ValueRule : unsigned char {
   kPrinterName,   // the printer's name, at most kMaxPrinterName bytes
@@ -177,68 +180,68 @@ size_t LengthLimit(ValueRule rule, const char*& what) {
   }
 }
 
-// Checks the value against the option's rule and stores it; the problem
-// with the value when it is refused, else "".
-std::string ReadValue(const OptionSpec& spec, const char* value, PaperCommand& command) {
+// Checks the value against the option's rule and stores it; a refusal
+// says what is wrong with the value.
+Status ReadValue(const OptionSpec& spec, const char* value, PaperCommand& command) {
   const std::string name = spec.word;
   const std::string shown = "'" + Printable(value) + "'";
   const size_t length = std::strlen(value);
-  if (length == 0) return name + ": the value is empty";
+  if (length == 0) return Refused(name + ": the value is empty");
   const char* what = nullptr;
   const size_t limit = LengthLimit(spec.rule, what);
-  if (length > limit) return name + ": " + what + " has at most " + std::to_string(limit) + " bytes";
+  if (length > limit) return Refused(name + ": " + what + " has at most " + std::to_string(limit) + " bytes");
 
   LabelRequest& request = command.request;
   int32_t integer = 0;
   switch (spec.rule) {
     case ValueRule::kPrinterName:
       CopyCut(request.printer_name, sizeof request.printer_name, value);
-      return "";
+      return Status::Ok();
     case ValueRule::kNewLabelName:
       // A label name becomes a file name and a line of the data files: no
       // "/" (it would leave customtape/) and no line feed (it would split
       // the line).
       if (std::strpbrk(value, "/\n") != nullptr) {
-        return name + ": a label name cannot hold \"/\" or a line feed";
+        return Refused(name + ": a label name cannot hold \"/\" or a line feed");
       }
       CopyCut(request.label_name, sizeof request.label_name, value);
-      return "";
+      return Status::Ok();
     case ValueRule::kLabelName:
       CopyCut(request.label_name, sizeof request.label_name, value);
-      return "";
+      return Status::Ok();
     case ValueRule::kSize:
       // Whole millimetres for the identifier, the exact value for the rest.
-      if (!IsDecimalText(SkipBlanks(value))) return name + ": " + shown + " is not a number";
-      if (!ReadLeadingInteger32(value, integer)) return name + ": " + shown + " is out of range";
-      if (integer <= 0) return name + ": " + shown + " is less than 1 mm";
+      if (!IsDecimalText(SkipBlanks(value))) return Refused(name + ": " + shown + " is not a number");
+      if (!ReadLeadingInteger32(value, integer)) return Refused(name + ": " + shown + " is out of range");
+      if (integer <= 0) return Refused(name + ": " + shown + " is less than 1 mm");
       request.*spec.target.whole = integer;
       command.geometry.*spec.target.exact = ReadLeadingDecimal(value);
-      return "";
+      return Status::Ok();
     case ValueRule::kMillimetres: {
-      if (!IsDecimalText(SkipBlanks(value))) return name + ": " + shown + " is not a number";
+      if (!IsDecimalText(SkipBlanks(value))) return Refused(name + ": " + shown + " is not a number");
       double number = ReadLeadingDecimal(value);
-      if (number < 0) return name + ": " + shown + " is negative";
+      if (number < 0) return Refused(name + ": " + shown + " is negative");
       if (number == 0) number = 0.0;  // "-0" is stored as 0, not as a negative zero
       command.geometry.*spec.target.exact = number;
-      return "";
+      return Status::Ok();
     }
     case ValueRule::kWhole:
     case ValueRule::kLowByte:
-      if (!IsWholeNumberText(SkipBlanks(value))) return name + ": " + shown + " is not a whole number";
-      if (!ReadLeadingInteger32(value, integer)) return name + ": " + shown + " is out of range";
+      if (!IsWholeNumberText(SkipBlanks(value))) return Refused(name + ": " + shown + " is not a whole number");
+      if (!ReadLeadingInteger32(value, integer)) return Refused(name + ": " + shown + " is out of range");
       if (spec.rule == ValueRule::kWhole) {
-        if (integer < 0) return name + ": " + shown + " is negative";
+        if (integer < 0) return Refused(name + ": " + shown + " is negative");
         request.*spec.target.whole = integer;
       } else {
         // The low 8 bits, read as a signed byte.
         const int8_t byte =
             static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(integer) & 0xFFu));
-        if (byte > 2) return name + ": " + shown + " gives a byte above 2";
+        if (byte > 2) return Refused(name + ": " + shown + " gives a byte above 2");
         request.*spec.target.byte = byte;
       }
-      return "";
+      return Status::Ok();
   }
-  return "";
+  return Status::Ok();
 }
 
 // The value an option was given, for needs that hang on it.
@@ -248,30 +251,27 @@ int32_t GivenValue(const OptionSpec& spec, const PaperCommand& command) {
 
 }  // namespace
 
-bool ReadPaperCommand(int argc, char** argv, PaperCommand& command, std::string& problem) {
+Status ReadPaperCommand(int argc, char** argv, PaperCommand& command) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const OptionSpec* spec = Recognise(argv[i]);
-    if (spec == nullptr) {
-      problem = UnknownOption(argv[i]);
-      return false;
-    }
-    problem = ReadValue(*spec, argv[i + 1], command);
-    if (!problem.empty()) return false;
+    if (spec == nullptr) return Refused(UnknownOption(argv[i]));
+    const Status read = ReadValue(*spec, argv[i + 1], command);
+    if (!read.ok()) return read;
     command.given.set(static_cast<size_t>(spec->option));
     if (spec->counts_as != kNoOption) command.given.set(static_cast<size_t>(spec->counts_as));
   }
-  return true;
+  return Status::Ok();
 }
 
-std::string MissingPart(const PaperCommand& command) {
+Status CheckCommandComplete(const PaperCommand& command) {
   for (const OptionSpec& spec : kOptions) {
     if (spec.need == Need::kAlways && !command.Gave(spec.option)) {
-      return std::string(spec.word) + " is required";
+      return Refused(std::string(spec.word) + " is required");
     }
   }
   for (const OptionSpec& spec : kOptions) {
     if (spec.excludes != kNoOption && command.Gave(spec.option) && command.Gave(spec.excludes)) {
-      return std::string(spec.word) + " and " + SpecOf(spec.excludes).word + " cannot be combined";
+      return Refused(std::string(spec.word) + " and " + SpecOf(spec.excludes).word + " cannot be combined");
     }
   }
   std::string actions;
@@ -281,7 +281,7 @@ std::string MissingPart(const PaperCommand& command) {
     actions += (actions.empty() ? "" : " or ") + std::string(spec.word);
     acting = acting || command.Gave(spec.option);
   }
-  if (!acting) return actions + " is required";
+  if (!acting) return Refused(actions + " is required");
   for (const OptionSpec& spec : kOptions) {
     if (!command.Gave(spec.option) && spec.need != Need::kAlways) continue;
     const bool applies = spec.needs_when == kAnyValue || GivenValue(spec, command) == spec.needs_when;
@@ -290,10 +290,10 @@ std::string MissingPart(const PaperCommand& command) {
       if (needed == kNoOption || command.Gave(needed)) continue;
       std::string with = spec.word;
       if (spec.needs_when != kAnyValue) with += " " + std::to_string(spec.needs_when);
-      return std::string(SpecOf(needed).word) + " is required with " + with;
+      return Refused(std::string(SpecOf(needed).word) + " is required with " + with);
     }
   }
-  return "";
+  return Status::Ok();
 }
 
 void PrintOptionLines(const char* model, FILE* out) {

@@ -11,6 +11,7 @@
 
 #include "label_geometry.h"
 #include "label_request.h"
+#include "status.h"
 
 enum class PaperOption : unsigned char {
   kPrinter,       // -P
@@ -49,15 +50,14 @@ struct PaperCommand {
 // refused, naming the option it resembles.
 // Numbers are whole texts in the C locale's form: leading blanks, a sign,
 // decimal digits and, for lengths in millimetres, one decimal point;
-// nothing after them. Returns false at the first unknown option or
-// refused value, with problem saying which and why in one line; the rest
-// is not looked at.
-bool ReadPaperCommand(int argc, char** argv, PaperCommand& command, std::string& problem);
+// nothing after them. Fails at the first unknown option or refused value,
+// its text saying which and why in one line; the rest is not looked at.
+Status ReadPaperCommand(int argc, char** argv, PaperCommand& command);
 
-// What the command needs and lacks, or "" when it is complete: the option
-// every command needs, options that exclude each other, the one action
-// (-n or -d) and what an option needs beside it, in that order.
-std::string MissingPart(const PaperCommand& command);
+// Ok when the command is complete, else what it needs and lacks: the
+// option every command needs, options that exclude each other, the one
+// action (-n or -d) and what an option needs beside it, in that order.
+Status CheckCommandComplete(const PaperCommand& command);
 
 // The usage text's lines of the options, "\t-P Printer Name, eg. <model>"
 // and on, in the table's order.

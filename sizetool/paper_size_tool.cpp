@@ -40,11 +40,10 @@ int UsageError(const char* program, const char* model, const std::string& proble
   return kStatusUsage;
 }
 
-// What is wrong with a long word at an option's place ("" when none is
-// there): --list and --sync that do not stand alone after -P <queue>,
-// --help and --version that do not stand alone, or a word the tool does
-// not know.
-std::string LongWordProblem(int argc, char** argv) {
+// Ok, or what is wrong with a long word at an option's place: --list and
+// --sync that do not stand alone after -P <queue>, --help and --version
+// that do not stand alone, or a word the tool does not know.
+Status CheckLongWords(int argc, char** argv) {
   bool queue_given = false;
   for (int i = 1; i < argc; i += 2) {
     const char* word = argv[i];
@@ -52,16 +51,16 @@ std::string LongWordProblem(int argc, char** argv) {
     if (std::strncmp(word, "--", 2) != 0) continue;
     const std::string shown = "'" + Printable(word, kMaxLabelName) + "'";
     if (std::strcmp(word, kListWord) == 0 || std::strcmp(word, kSyncWord) == 0) {
-      if (!queue_given) return shown + " needs the queue: -P <queue> " + word;
-      return shown + " stands alone after the queue: -P <queue> " + word;
+      if (!queue_given) return Status::Failed(kStatusUsage, shown + " needs the queue: -P <queue> " + word);
+      return Status::Failed(kStatusUsage, shown + " stands alone after the queue: -P <queue> " + word);
     }
     if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "--version") == 0) {
-      return shown + " stands alone";
+      return Status::Failed(kStatusUsage, shown + " stands alone");
     }
-    return "Unknown option " + shown +
-           " (the long options are --list, --sync, --help and --version)";
+    return Status::Failed(kStatusUsage, "Unknown option " + shown +
+                                            " (the long options are --list, --sync, --help and --version)");
   }
-  return "";
+  return Status::Ok();
 }
 
 // One run, from the command line on.
@@ -91,11 +90,11 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
                    Printable(program).c_str());
       return kStatusNoModel;
     }
-    const std::string missing = MissingDriverData(model);
-    if (!missing.empty()) {
+    const Status installed = CheckDriverData(model);
+    if (!installed.ok()) {
       std::fprintf(stderr, "Cannot %s: %s\n",
                    listing ? "list the labels" : ("sync queue '" + Printable(argv[2]) + "'").c_str(),
-                   missing.c_str());
+                   installed.text().c_str());
       return kStatusFailed;
     }
     return listing ? ListLabels(program, model, argv[2], lock)
@@ -105,8 +104,8 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   // A long word where an option stands: --list and --sync only in their
   // own form, any other one unknown. Said before the pairs are counted, or
   // "--lsit" would be a value gone missing.
-  if (const std::string problem = LongWordProblem(argc, argv); !problem.empty()) {
-    return UsageError(program, model != nullptr ? model : "", problem);
+  if (const Status words = CheckLongWords(argc, argv); !words.ok()) {
+    return UsageError(program, model != nullptr ? model : "", words.text());
   }
 
   if (argc % 2 == 0) {
@@ -129,10 +128,9 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   }
   PaperCommand command;
   CopyCut(command.request.model_name, sizeof command.request.model_name, model);
-  std::string problem;
-  if (!ReadPaperCommand(argc, argv, command, problem)) return UsageError(program, model, problem);
-  problem = MissingPart(command);
-  if (!problem.empty()) return UsageError(program, model, problem);
+  Status read = ReadPaperCommand(argc, argv, command);
+  if (read.ok()) read = CheckCommandComplete(command);
+  if (!read.ok()) return UsageError(program, model, read.text());
   return ChangeLabel(program, model, command, lock);
 }
 

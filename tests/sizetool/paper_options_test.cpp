@@ -26,8 +26,9 @@ Parsed Parse(std::vector<std::string> words) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   Parsed parsed;
-  parsed.ok = ReadPaperCommand(static_cast<int>(words.size()), argv.data(), parsed.command,
-                               parsed.problem);
+  const Status read = ReadPaperCommand(static_cast<int>(words.size()), argv.data(), parsed.command);
+  parsed.ok = read.ok();
+  parsed.problem = read.text();
   parsed.request = parsed.command.request;
   parsed.geometry = parsed.command.geometry;
   // A problem is told exactly when the line is refused.
@@ -266,7 +267,7 @@ TEST(ReadPaperCommandTest, MarksFollowTheOptionsGiven) {
 }
 
 // What a command lacks, in the order the checks go; "" for a complete one.
-TEST(MissingPartTest, NamesTheFirstPartACommandLacks) {
+TEST(CheckCommandCompleteTest, NamesTheFirstPartACommandLacks) {
   struct Case {
     std::vector<std::string> words;
     std::string missing;
@@ -288,7 +289,9 @@ TEST(MissingPartTest, NamesTheFirstPartACommandLacks) {
   for (const Case& c : cases) {
     Parsed p = Parse(c.words);
     ASSERT_TRUE(p.ok) << p.problem;
-    EXPECT_EQ(MissingPart(p.command), c.missing) << ::testing::PrintToString(c.words);
+    const Status complete = CheckCommandComplete(p.command);
+    EXPECT_EQ(complete.ok(), c.missing.empty()) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(complete.text(), c.missing) << ::testing::PrintToString(c.words);
   }
 }
 
