@@ -64,24 +64,21 @@ std::string Holder(int fd) {
 
 int LockWaitSeconds() { return SecondsWithin(std::getenv(kLockWaitVariable), kLockWaitSeconds); }
 
-int OpenLockFile(const std::string& path, int& error) {
-  const int fd =
-      open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
+Status OpenLockFile(const std::string& path, int& fd) {
+  fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return Status::SystemError(Status::Operation::kLock, path, errno);
   struct stat info;
-  error = fstat(fd, &info) != 0         ? errno
-          : !S_ISREG(info.st_mode)      ? EINVAL
-          : info.st_uid != geteuid()    ? EPERM
-          : (info.st_mode & 077) != 0 && fchmod(fd, 0600) != 0 ? errno
-                                        : 0;
+  const int error = fstat(fd, &info) != 0                               ? errno
+                    : !S_ISREG(info.st_mode)                            ? EINVAL
+                    : info.st_uid != geteuid()                          ? EPERM
+                    : (info.st_mode & 077) != 0 && fchmod(fd, 0600) != 0 ? errno
+                                                                        : 0;
   if (error != 0) {
     close(fd);
-    return -1;
+    fd = -1;
+    return Status::SystemError(Status::Operation::kLock, path, error);
   }
-  return fd;
+  return Status::Ok();
 }
 
 Status LockWithin(int fd, int operation, const std::string& path, int seconds) {

@@ -17,10 +17,11 @@ inline constexpr char kLockWaitVariable[] = "NV_LOCK_WAIT_SECONDS";
 
 // Opens, creating it 0600 when it is not there, the lock file at path
 // without following a link or blocking on anything that is not a plain
-// file. Refused (-1, the reason in error) unless it is a regular file owned
-// by the running user: ELOOP for a link, EINVAL for another kind of file,
-// EPERM for another owner. Group and other bits it may have are taken away.
-int OpenLockFile(const std::string& path, int& error);
+// file, its descriptor in fd. Refused (fd -1) unless it is a regular file
+// owned by the running user: ELOOP for a link, EINVAL for another kind of
+// file, EPERM for another owner. Group and other bits it may have are taken
+// away.
+Status OpenLockFile(const std::string& path, int& fd);
 
 // Takes the flock (LOCK_SH or LOCK_EX) on fd, opened from path, waiting at
 // most seconds. At a terminal, a wait of more than a second is said once on

@@ -19,10 +19,10 @@ ModelLock& ModelLock::operator=(ModelLock&& other) noexcept {
 
 Status ModelLock::Acquire(const std::string& lockPath, LockKind kind) {
   Release();
-  int error = 0;
   // Not inherited by the programs a run starts: the lock must end with it.
-  const int fd = OpenLockFile(lockPath, error);
-  if (fd < 0) return Status::SystemError(Status::Operation::kLock, lockPath, error);
+  int fd = -1;
+  const Status opened = OpenLockFile(lockPath, fd);
+  if (!opened.ok()) return opened;
   Status locked =
       LockWithin(fd, kind == kLockShared ? LOCK_SH : LOCK_EX, lockPath, LockWaitSeconds());
   if (!locked.ok()) {

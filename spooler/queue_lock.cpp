@@ -64,11 +64,10 @@ Status QueueLock::Acquire(const std::string& key) {
   Status status = LockDirectory();
   if (!status.ok()) return status;
   const std::string path = PathFor(key);
-  int error = 0;
-  fd_ = OpenLockFile(path, error);
-  if (fd_ < 0) {
+  status = OpenLockFile(path, fd_);
+  if (!status.ok()) {
     return Status::Failed(kQueueFailed, "cannot open the queue's lock file " + path + ": " +
-                                            std::strerror(error));
+                                            std::strerror(status.system_error()));
   }
   status = LockWithin(fd_, LOCK_EX, path, LockWaitSeconds());
   if (!status.ok()) {
