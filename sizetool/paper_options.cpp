@@ -263,6 +263,16 @@ bool ReadPaperCommand(int argc, char** argv, PaperCommand& command, std::string&
   return true;
 }
 
+bool RecognisePaperOption(const char* word, PaperOption& option, std::string& problem) {
+  const OptionSpec* spec = Recognise(word);
+  if (spec == nullptr) {
+    problem = UnknownOption(word);
+    return false;
+  }
+  option = spec->option;
+  return true;
+}
+
 std::string MissingPart(const PaperCommand& command) {
   for (const OptionSpec& spec : kOptions) {
     if (spec.need == Need::kAlways && !command.Gave(spec.option)) {

@@ -54,6 +54,10 @@ struct PaperCommand {
 // is not looked at.
 bool ReadPaperCommand(int argc, char** argv, PaperCommand& command, std::string& problem);
 
+// The option a word names, by its word or its word written out; false for
+// any other word, with problem naming the option it resembles.
+bool RecognisePaperOption(const char* word, PaperOption& option, std::string& problem);
+
 // What the command needs and lacks, or "" when it is complete: the option
 // every command needs, options that exclude each other, the one action
 // (-n or -d) and what an option needs beside it, in that order.
