@@ -8,6 +8,7 @@
 
 #include "apply_commands.h"
 #include "change_journal.h"
+#include "completion_values.h"
 #include "debug_tool.h"
 #include "file_read.h"
 #include "file_replace.h"
@@ -108,6 +109,11 @@ Status RunSettingsTool(const SettingsCommand& command, ModelLock& lock) {
     return Status::Ok();
   }
   const char* model = FindModelByProgramName(program, Tool::kLabelConf);
+  // For a program: the values alone on standard output, or nothing.
+  if (command.form == SettingsCommand::kComplete) {
+    if (model == nullptr) return Status::Failed(kErrModelUnsupported, program);
+    return PrintOptionValues(model, command.complete, stdout);
+  }
   if (model == nullptr) {
     std::printf("%s is invalid.\n\n", program);
     return Status::Failed(kErrModelUnsupported, program).WithNote(InstalledNames());

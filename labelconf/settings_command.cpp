@@ -19,6 +19,11 @@ SettingsCommand ReadSettingsCommand(int argc, char** argv) {
     return command;
   }
   if (argc <= 1) return command;  // kHeader
+  if (argc == 3 && std::strcmp(argv[1], kCompleteWord) == 0) {
+    command.form = SettingsCommand::kComplete;
+    command.complete = argv[2];
+    return command;
+  }
   if (argc == 3) {
     command.form = SettingsCommand::kListing;
   } else if (argc == 4 && std::strcmp(argv[3], kShowWord) == 0) {

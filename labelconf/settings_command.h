@@ -21,6 +21,10 @@ extern const ToolOption kToolOptions[2];
 // Alone after the printer, asks for the stored settings.
 inline constexpr char kShowWord[] = "--show";
 
+// Before one option word and nothing else, asks for the values the tool
+// accepts for that option (completion_values.h).
+inline constexpr char kCompleteWord[] = "--complete";
+
 // Two words of the command line; none when option is nullptr.
 struct OptionPair {
   const char* option = nullptr;
@@ -35,6 +39,7 @@ struct SettingsCommand {
     kHeader,   // no arguments: the usage header
     kListing,  // "-P printer": the settings listing
     kShow,     // "-P printer --show": the stored settings as options
+    kComplete, // "--complete option": the values of option
     kApply,    // "-P printer" and complete option/value pairs
     kInvalid,  // one argument, a lone option after the printer, or a pair without value
   };
@@ -46,6 +51,7 @@ struct SettingsCommand {
   OptionPair first_rcfile;          // the first -rcfile pair
   OptionPair long_rcfile;           // the first -rcfile pair whose path is too long
   const char* rcfile = nullptr;     // the last -rcfile path, when none is too long
+  const char* complete = nullptr;   // the option word after --complete
 };
 
 // A -rcfile path must leave room for ".old" in a 1024-character buffer.

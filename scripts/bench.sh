@@ -199,7 +199,7 @@ done
 complete_ms() {
   local command=$1 option=$2 last
   printf -v last '%05d' $((largest - 1))
-  NV_TAVRIX_ROOT="$work/tree$largest" bash -c '
+  NV_TAVRIX_ROOT="$work/tree$largest" PATH="$work/bin:$PATH" bash -c '
     compopt() { :; }  # outside of a real completion
     source "$1" || exit 1
     spec=$(complete -p "$2" 2>&1) || { echo "bench: no completion for $2: $spec" >&2; exit 1; }

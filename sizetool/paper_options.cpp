@@ -263,6 +263,13 @@ Status ReadPaperCommand(int argc, char** argv, PaperCommand& command) {
   return Status::Ok();
 }
 
+Status RecognisePaperOption(const char* word, PaperOption& option) {
+  const OptionSpec* spec = Recognise(word);
+  if (spec == nullptr) return Refused(UnknownOption(word));
+  option = spec->option;
+  return Status::Ok();
+}
+
 Status CheckCommandComplete(const PaperCommand& command) {
   for (const OptionSpec& spec : kOptions) {
     if (spec.need == Need::kAlways && !command.Gave(spec.option)) {

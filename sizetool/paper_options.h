@@ -54,6 +54,10 @@ struct PaperCommand {
 // its text saying which and why in one line; the rest is not looked at.
 Status ReadPaperCommand(int argc, char** argv, PaperCommand& command);
 
+// The option a word names, by its word or its word written out; a refusal
+// for any other word names the option it resembles.
+Status RecognisePaperOption(const char* word, PaperOption& option);
+
 // Ok when the command is complete, else what it needs and lacks: the
 // option every command needs, options that exclude each other, the one
 // action (-n or -d) and what an option needs beside it, in that order.

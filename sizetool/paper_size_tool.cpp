@@ -13,6 +13,7 @@
 #include "label_request.h"
 #include "model_lock.h"
 #include "models.h"
+#include "paper_completion.h"
 #include "paper_options.h"
 #include "print_usage.h"
 #include "queue_labels.h"
@@ -77,6 +78,15 @@ int RunPaperSizeTool(int argc, char** argv, ModelLock& lock) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     PrintUsage(program, model != nullptr ? model : "");
     return kStatusDone;
+  }
+
+  // "--complete <option>": the option's values, for the shell.
+  if (argc > 1 && std::strcmp(argv[1], kCompleteWord) == 0) {
+    const Status done = CompleteOption(model, argc, argv, stdout);
+    if (done.ok()) return kStatusDone;
+    std::fprintf(stderr, "%s\n", done.text().c_str());
+    if (done.not_found()) return kStatusNoModel;
+    return done.kind() == Status::Kind::kFailed ? kStatusUsage : kStatusFailed;
   }
 
   // "-P <queue> --list" and "-P <queue> --sync": the driver's labels

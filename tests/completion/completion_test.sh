@@ -1,72 +1,63 @@
 #!/bin/bash
 # Drives the bash completion functions of the label kit without a terminal:
 # sets the COMP_* variables for a command line, calls the function that
-# "complete -p" names for the command, and compares COMPREPLY (sorted).
-# Usage: completion_test.sh SCRIPT ROOT [GENERATED]
-#   SCRIPT     the completion template, or a script generated from it
-#   ROOT       the installation root the build was configured with
-#   GENERATED  the script the build generated (required with a template)
-# The cases run on a copy of SCRIPT whose default root is a temporary tree,
-# so that nothing outside temporary trees is read; GENERATED is checked to
-# default to ROOT.
+# "complete -p" names for the command, and compares COMPREPLY (sorted). The
+# completion asks the tools for values ("--complete <option>"): the built
+# programs run under model names from a temporary directory in PATH,
+# against a temporary installation tree. Also checks what the tools print
+# in that mode, byte for byte, and that each value offered is one the tool
+# takes.
+# Usage: completion_test.sh SCRIPT LABELCONF SIZETOOL
+#   SCRIPT     the completion script the build generated
+#   LABELCONF  the built settings tool
+#   SIZETOOL   the built paper size tool
 
-usage='usage: completion_test.sh SCRIPT ROOT [GENERATED]'
+usage='usage: completion_test.sh SCRIPT LABELCONF SIZETOOL'
 script=$(realpath -- "${1:?$usage}") || exit 1
-root=${2:?$usage}
+labelconf=$(realpath -- "${2:?$usage}") || exit 1
+sizetool=$(realpath -- "${3:?$usage}") || exit 1
+here=$(cd -- "$(dirname -- "$0")" && pwd) || exit 1
+template=$here/../../completion/nvlabelkit.bash.in
 passed=0
 failed=0
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
-# The default root as the template holds it, or as the build filled it in.
-text=$(<"$script") || exit 1
-if [[ $text == *"'@NV_TAVRIX_ROOT@'"* ]]; then
-    from="'@NV_TAVRIX_ROOT@'"
-    generated=${3:?$usage}
-elif [[ $text == *"'$root'"* ]]; then
-    from="'$root'"
-    generated=${3:-$script}
-else
-    echo "FAIL $script holds neither the default root placeholder nor '$root'"
-    exit 1
-fi
-printf '%s\n' "${text//"$from"/"'$tmp/default'"}" >"$tmp/nvlabelkit.bash"
-
-# The generated script: with NV_TAVRIX_ROOT unset it reads under ROOT, and
-# it is the template filled in with ROOT.
-if [[ ! -f $generated ]]; then
+pass() { passed=$((passed + 1)); }
+fail() {
     failed=$((failed + 1))
-    echo "FAIL no generated completion script $generated"
-else
-    # shellcheck disable=SC2016 # the inner shell expands "$1"
-    got=$(env -u NV_TAVRIX_ROOT bash -c 'source "$1" && _nvlk_funcfile kl6112a' _ "$generated" 2>&1)
-    if [[ $got == "$root/kl6112a/inf/nvkl6112afunc" ]]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAIL generated script does not default to %s\n  got: %s\n' "$root" "$got"
-    fi
-    if [[ $from == "'@NV_TAVRIX_ROOT@'" ]]; then
-        if [[ $(<"$generated") == "${text//@NV_TAVRIX_ROOT@/"$root"}" ]]; then
-            passed=$((passed + 1))
-        else
-            failed=$((failed + 1))
-            echo "FAIL $generated is not $script filled in with $root"
-        fi
-    fi
-fi
+    printf 'FAIL %s\n' "$@"
+}
 
-# The default root of the copy: one model with a single keyword and label.
-mkdir -p "$tmp/default/kl6112a/inf"
-printf '%s\n' '[SelectionItem]' 'MediaSize={58X1}' '[CustomTape]' 'NvL070000000000/Default' \
-    >"$tmp/default/kl6112a/inf/nvkl6112afunc"
+# The script reads no driver file itself: no path of one, no installation
+# root, no awk; and the build filled in every placeholder.
+for file in "$script" "$template"; do
+    if grep -nE 'func\b|/inf\b|inf/|TAVRIX_ROOT|\bawk\b' "$file"; then
+        fail "$file refers to a driver file or reads one itself (lines above)"
+    else
+        pass
+    fi
+done
+if grep -n '@[A-Z_]*@' "$script"; then fail "$script keeps a placeholder"; else pass; fi
+
+# The programs under the names a user runs them by.
+bin=$tmp/bin
+mkdir -p "$bin"
+for name in nvlabelconf_kl6112a nvlabelconf_6112 nvlabelconf_kl6012 nvlabelconf_none; do
+    ln -s "$labelconf" "$bin/$name"
+done
+for name in nvsizetoollpr_kl6112a nvsizetoollpr_mp8054 nvsizetoollpr_none; do
+    ln -s "$sizetool" "$bin/$name"
+done
 
 # Function file of a sample model: a few allowed keywords, keywords the tool
 # does not know, items outside the selection section, and custom labels
 # (repeated names and identifiers, a name with backslash and glob characters,
-# lower-case length digits, a length over 99, a 33-byte name of 32
-# characters, an entry in another section and one ending in CR LF).
+# one with quotes and "$", lower-case length digits, a length over 99, a
+# 33-byte name of 32 characters, an entry in another section, one ending in
+# CR LF, one whose length takes in the line feed, one that does not begin
+# its line, and one named as a media size the model does not allow).
 inf=$tmp/root/kl6112a/inf
 mkdir -p "$inf"
 cat >"$inf/nvkl6112afunc" <<'EOF'
@@ -99,6 +90,10 @@ NvL0B00000000F2/Dir\new[1]*
 NvL0a00000000F3/Lowercase!
 NvL6400000000F4/Hundred
 NvL2100000000F5/Étiquette de trente-trois octets
+NvL0C00000000F9/it's "$HOME"
+NvL0500000000F8/Ends
+  NvL0600000000FA/Indent
+NvL0400000000F7/76X1
 EOF
 printf 'NvL0400000000F6/Crlf\r\n' >>"$inf/nvkl6112afunc"
 
@@ -113,7 +108,7 @@ touch Dirnew1
 compopt() { compopt_args+="$* "; }
 
 # shellcheck source=/dev/null
-source "$tmp/nvlabelkit.bash" || { echo "cannot source the copy of $script"; exit 1; }
+source "$script" || { echo "cannot source $script"; exit 1; }
 
 function_for() {
     local compspec
@@ -190,7 +185,7 @@ fi
 # as the model table of the sources lists them.
 models_of() {  # models_of LABELCONF|SIZETOOL
     sed -n "s/^NV_$1_MODEL(\"[0-9]*\", \"\([a-z0-9]*\)\")\$/\1/p" \
-        "$(dirname -- "$0")/../../common/models.def"
+        "$here/../../common/models.def"
 }
 conf_models=$(models_of LABELCONF)
 size_models=$(models_of SIZETOOL)
@@ -223,18 +218,26 @@ for name in nvsizetoollpr_kl6182x nvsizetoollpr_kl6012; do
     fi
 done
 
-export NV_TAVRIX_ROOT=$tmp/root
+export NV_TAVRIX_ROOT=$tmp/root HOME=$tmp
 # Stand-ins for lpstat: one that knows three queues, one whose server does
 # not answer.
 mkdir -p "$tmp/lpstat-bin" "$tmp/down-bin"
 printf '#!/bin/sh\n[ "$1" = -e ] && printf "labels\\nlabel printer 2\\nshop\\n"\n' >"$tmp/lpstat-bin/lpstat"
 printf '#!/bin/sh\necho "lpstat: No destinations added." >&2\nexit 1\n' >"$tmp/down-bin/lpstat"
 chmod +x "$tmp/lpstat-bin/lpstat" "$tmp/down-bin/lpstat"
-PATH=$tmp/lpstat-bin:$PATH
+path_without_tools=$tmp/lpstat-bin:$PATH
+PATH=$bin:$path_without_tools
 C=nvlabelconf_kl6112a
 S=nvsizetoollpr_kl6112a
 all_conf_options='-copy|-cutlabel|-cutend|-trimtape|-compress|-vladst|-brit|-cont|-half|-mirro|-rotate|-peeler|-quality|-reso|-feed|-media|-collate|-headwidth|-rcfile'
-conf_labels='Elsewhere|Shipping 62mm|Box:1|Tiny|Dir\new[1]*|Lowercase!|Crlf'
+# The labels -media takes: not 76X1, which it reads as the media size the
+# model does not allow.
+# shellcheck disable=SC2016 # a name with "$" in it
+conf_labels='Elsewhere|Shipping 62mm|Box:1|Tiny|Dir\new[1]*|Lowercase!|it'"'"'s "$HOME"|Ends|Indent|Crlf'
+# The labels -d deletes: only entries that begin their line, by their first
+# entry, and names that do not take in the line feed.
+# shellcheck disable=SC2016
+size_labels='Elsewhere|Shipping 62mm|Box:1|Tiny|A label name longer than thirty-two chars|Plank|Dir\new[1]*|Lowercase!|Étiquette de trente-trois octets|it'"'"'s "$HOME"|76X1|Crlf'
 
 # Settings tool: positions.
 check "first word offers -P, --help and --version" '-P|--help|--version' "$C "
@@ -281,10 +284,20 @@ check "-media: a typed glob character matches only itself" '' "$C -P q -media '*
 check "-media: identifier taken by an earlier name not typed" '' "$C -P q -media Pl"
 check "-media: 33 bytes are too long, though 32 characters" '' "$C -P q -media É"
 check "-media: name length over 99" '' "$C -P q -media H"
+check "-media: a label named as a media size the model does not allow" '' "$C -P q -media 7"
+# shellcheck disable=SC2016 # a name with "$" in it
+check "-media: quotes and \$ come through" 'it'"'"'s "$HOME"' "$C -P q -media it"
 check "-rcfile: file names" 'rcdir/alpha.rc|rcdir/b c.rc|rcdir/sub' "$C -P q -rcfile rcdir/"
 expect_filenames "-rcfile"
-check "program path as command word" 'ERROR|DITHER' "/usr/local/bin/$C -P q -half "
+check "program path as command word" 'ERROR|DITHER' "$bin/$C -P q -half "
+check "relative program path" 'ERROR|DITHER' "./bin/$C -P q -half "
+# shellcheck disable=SC2088 # the word as typed
+check "program path under ~" 'ERROR|DITHER' "~/bin/$C -P q -half "
+check "quoted program path" 'ERROR|DITHER' "'$bin/$C' -P q -half "
 check "model chosen by its code, as the tools do" 'ERROR|DITHER' "nvlabelconf_6112 -P q -half "
+check "a program that is not there offers nothing" '' "/nonexistent/$C -P q -half "
+PATH=$path_without_tools check "a program not in PATH offers nothing" '' "$C -P q -half "
+PATH=$path_without_tools check "sizetool not in PATH offers nothing" '' "$S -P q -d "
 
 # Paper size tool.
 all_size_options='-P|-n|-d|-w|-h|-g|-t|-b|-l|-r|-e|-st|-sd|-S|-m|-o'
@@ -297,31 +310,118 @@ check "sizetool: queue names after -P later on" 'shop' "$S -n x -P s"
 check "sizetool option prefix" '-st|-sd' "$S -P q -s" "$S" -P q -s
 check "sizetool -S values" '0|1|2' "$S -P q -n x -S "
 check "sizetool -w has no values" '' "$S -P q -w "
-check "sizetool -d: every label found by name" \
-    "Elsewhere|Shipping 62mm|Box:1|Tiny|Odd/1|A label name longer than thirty-two chars|Plank|Dir\\new[1]*|Lowercase!|Hundred|Étiquette de trente-trois octets|Crlf" \
-    "$S -P q -d "
+check "sizetool -d: every label a deletion finds" "$size_labels" "$S -P q -d "
 expect_filenames "-d"
 check "sizetool -d prefix" 'A label name longer than thirty-two chars' "$S -P q -d A"
 check "sizetool -d: a repeated identifier does not matter" 'Plank' "$S -P q -d Pl"
-check "sizetool -d: name length over 99 takes the rest" 'Hundred' "$S -P q -d H"
+check "sizetool -d: a name length over 99 is no entry" '' "$S -P q -d H"
+check "sizetool -d: an entry that does not begin its line is not deleted" '' "$S -P q -d I"
+check "sizetool -d: a name that takes in the line feed is left out" '' "$S -P q -d En"
+check "sizetool -d after a word break" '1' "$S -P q -d Box:" "$S" -P q -d Box :
 
-# Files that do not exist, and the default root.
+# Models without a function file, and a root without the model.
 check "model without a function file" '' "nvlabelconf_kl6012 -P q -half "
 check "sizetool model without a function file" '' "nvsizetoollpr_mp8054 -P q -d "
-NV_TAVRIX_ROOT=$tmp/none
-check "root without the model" '' "$C -P q -media "
-NV_TAVRIX_ROOT=
-if [[ $(_nvlk_funcfile kl6112a) == "$tmp/default/kl6112a/inf/nvkl6112afunc" ]]; then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1))
-    echo "FAIL empty NV_TAVRIX_ROOT does not select the default root"
-fi
-check "empty root: no error output" '' "$C -P q -peeler "
-check "empty root: values from the default root" '58X1|Default' "$C -P q -media "
-unset NV_TAVRIX_ROOT
-check "unset root: values from the default root" '58X1|Default' "$C -P q -media "
-check "unset root: sizetool labels from the default root" 'Default' "$S -P q -d "
+NV_TAVRIX_ROOT=$tmp/none check "root without the model" '' "$C -P q -media "
+check "program name without a model" '' "nvlabelconf_none -P q -half "
+
+# What the tools print for a program: the exact bytes, the status, and
+# standard error.
+# tool_output NAME STATUS EXPECTED_OUT STDERR COMMAND... -- EXPECTED_OUT:
+# the lines without the last line feed; STDERR: "empty", or "said" (what is
+# wrong).
+tool_output() {
+    local name=$1 status=$2 out=$3 err=$4 got_status=0 got_out got_err
+    shift 4
+    "$@" >"$tmp/out" 2>"$tmp/err" </dev/null || got_status=$?
+    got_out=$(cat "$tmp/out"; echo .)
+    got_err=$(<"$tmp/err")
+    local bad=
+    [[ $got_status == "$status" ]] || bad+=" status $got_status, not $status;"
+    [[ -n $out ]] && out+=$'\n'
+    [[ $got_out == "$out." ]] || bad+=" output differs: $(od -c "$tmp/out" | head -5);"
+    case $err in
+    empty) [[ -z $got_err ]] || bad+=" standard error: $got_err;" ;;
+    said) [[ -n $got_err ]] || bad+=" nothing on standard error;" ;;
+    esac
+    if [[ -z $bad ]]; then pass; else fail "$name:$bad"; fi
+}
+lines() { (($# == 0)) || printf '%s\n' "$@"; }
+IFS='|' read -ra conf_media <<<"58X1|102X1|102x50|$conf_labels"
+IFS='|' read -ra size_names <<<"$size_labels"
+
+snapshot() { find "$tmp/root" -printf '%p %s %T@ %m\n' | sort; }
+before=$(snapshot)
+tool_output "settings tool: -media values" 0 "$(lines "${conf_media[@]}")" empty \
+    "$C" --complete -media
+tool_output "settings tool: keywords in the table's order" 0 "$(lines ERROR DITHER)" empty \
+    "$C" --complete -half
+tool_output "settings tool: a numeric option has none" 0 '' empty "$C" --complete -copy
+tool_output "settings tool: -rcfile has none" 0 '' empty "$C" --complete -rcfile
+tool_output "settings tool: no function file, no values" 0 '' empty nvlabelconf_kl6012 --complete -media
+tool_output "settings tool: unknown option word" 2 '' said "$C" --complete -medai
+tool_output "settings tool: no option word" 2 '' said "$C" --complete
+tool_output "settings tool: a name without a model" 8 '' said nvlabelconf_none --complete -media
+tool_output "paper size tool: -d names" 0 "$(lines "${size_names[@]}")" empty "$S" --complete -d
+tool_output "paper size tool: -delete is -d" 0 "$(lines "${size_names[@]}")" empty \
+    "$S" --complete -delete
+tool_output "paper size tool: -w has none" 0 '' empty "$S" --complete -w
+tool_output "paper size tool: no function file, no values" 0 '' empty nvsizetoollpr_mp8054 --complete -d
+tool_output "paper size tool: unknown option word" 2 '' said "$S" --complete -type
+tool_output "paper size tool: no option word" 2 '' said "$S" --complete
+tool_output "paper size tool: two option words" 2 '' said "$S" --complete -d -n
+tool_output "paper size tool: a name without a model" 8 '' said nvsizetoollpr_none --complete -d
+if [[ $(snapshot) == "$before" ]]; then pass; else fail "--complete changed the tree: $(diff <(echo "$before") <(snapshot))"; fi
+
+# A function file that cannot be read is a failure that says so.
+mkdir -p "$tmp/dirroot/kl6112a/inf/nvkl6112afunc"
+NV_TAVRIX_ROOT=$tmp/dirroot tool_output "settings tool: function file a directory" 1 '' said \
+    "$C" --complete -media
+NV_TAVRIX_ROOT=$tmp/dirroot tool_output "paper size tool: function file a directory" 255 '' said \
+    "$S" --complete -d
+
+# A held model lock does not make a TAB wait: the values come at once.
+exec {lockfd}>>"$inf/.nvlabelkit.lock"
+flock -x "$lockfd"
+tool_output "settings tool: under another run's lock" 0 "$(lines ERROR DITHER)" empty \
+    timeout 5 "$C" --complete -half
+tool_output "paper size tool: under another run's lock" 0 "$(lines "${size_names[@]}")" empty \
+    timeout 5 "$S" --complete -d
+exec {lockfd}>&-
+
+# Each value offered is one the tool takes: -media sets it, -d deletes it
+# (in a fresh copy of the tree, with a stand-in for the spooler side).
+touch "$inf/paperinfkl6112apt1" "$inf/ImagingArea" "$inf/PaperDimension" "$inf/nvkl6112arc"
+mkdir -p "$tmp/root/kl6112a/lpd"
+cat >"$tmp/root/kl6112a/lpd/nvsizetoolcups" <<'STANDIN'
+#!/bin/sh
+[ "$NV_LABEL_REQUEST" = 1 ] || exit 0
+while IFS= read -r line; do [ "$line" = state ] && break; done
+printf 'queue\tok\nready\n'
+read -r line
+exit 0
+STANDIN
+chmod 755 "$tmp/root/kl6112a/lpd/nvsizetoolcups"
+# taken WORD ACTION... -- each of the tool's runs ACTION (the value last)
+# in a fresh copy of the tree ends with status 0 (or not, for WORD "refused").
+taken() {
+    local want=$1 value status
+    shift
+    for value in "${@:2}"; do
+        rm -rf "$tmp/run" && cp -R "$tmp/root" "$tmp/run"
+        status=0
+        NV_TAVRIX_ROOT=$tmp/run $1 "$value" >/dev/null 2>"$tmp/err" </dev/null || status=$?
+        if [[ $want == taken && $status == 0 ]] || [[ $want == refused && $status != 0 ]]; then
+            pass
+        else
+            fail "$1 '$value' should be $want: status $status, $(<"$tmp/err")"
+        fi
+    done
+}
+taken taken "$C -P q -media" "${conf_media[@]}"
+taken refused "$C -P q -media" 76X1 999X1 Plank Hundred Odd/1
+taken taken "$S -P q -d" "${size_names[@]}"
+taken refused "$S -P q -d" Odd/1 Hundred Indent Ends
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
