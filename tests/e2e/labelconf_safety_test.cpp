@@ -18,6 +18,7 @@
 
 #include "labelconf_fixture.h"
 #include "lock_watch.h"
+#include "machine_needs.h"
 
 namespace {
 
@@ -459,7 +460,7 @@ TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheUserMayNotOpenIt) {
 // A program running setgid must not replace a file its caller names: the
 // pair is refused before any file is read.
 TEST_F(LabelConfSafetyTest, RcfileIsRefusedToAPrivilegedRun) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand a program another group";
+  ASSERT_TRUE(RunsAsRoot("to hand a program another group"));
   WriteStandardFiles();
   const std::string other = tree.Path("elsewhere/other.rc");
   tree.Write("elsewhere/other.rc", CanonicalRc(), 0666);
