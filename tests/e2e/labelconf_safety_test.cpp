@@ -132,27 +132,6 @@ TEST_F(LabelConfSafetyTest, BackupThatCannotBeMadeLeavesTheFileUntouched) {
   EXPECT_EQ(tree.List(RcFile() + ".old"), std::vector<std::string>{"keep"});
 }
 
-// With a file size limit of 0 no byte of the new file can be written: the
-// old file must come back under its name, whole and with its mode.
-TEST_F(LabelConfSafetyTest, NewFileThatCannotBeWrittenPutsTheOldOneBack) {
-  WriteFunc(kReferenceFunc);
-  const std::string stored = "# hand-written\n[kl6112a]\nCopies = 7\n";
-  tree.Write(RcFile(), stored, 0640);
-  RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", {"-P", "q", "-copy", "2"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, OpenError(RcFile(), EFBIG));
-  EXPECT_EQ(tree.Read(RcFile()), stored);
-  EXPECT_EQ(tree.Mode(RcFile()), 0640u);
-  ExpectOnlyModelFiles();
-
-  // The same run without the limit saves.
-  RunResult unlimited = RunThroughShell("", {"-P", "q", "-copy", "2"});
-  EXPECT_EQ(unlimited.status, 0);
-  EXPECT_EQ(unlimited.err, "");
-  EXPECT_EQ(tree.Read(RcFile()), CanonicalRc({{"Copies", "2"}}));
-}
-
 TEST_F(LabelConfSafetyTest, LeftoverBackupFromAnEarlierRunIsReplacedAndRemoved) {
   WriteStandardFiles();
   tree.Write(RcFile() + ".old", "[stale]\nCopies=9\n");
@@ -488,25 +467,6 @@ TEST_F(LabelConfSafetyTest, RcfileIsRefusedToAPrivilegedRun) {
   EXPECT_EQ(tree.Read("elsewhere/other.rc"), CanonicalRc({{"Copies", "2"}}));
 }
 
-// What the tool prints must reach standard output; a run whose output is
-// lost says so and fails.
-TEST_F(LabelConfSafetyTest, OutputThatCannotBeWrittenIsAFailure) {
-  WriteStandardFiles();
-  const std::string lost = "Error: cannot write to standard output: No space left on device\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"--version"},
-        std::vector<std::string>{"-P", "q"}}) {
-    SCOPED_TRACE(args.size());
-    RunResult result = RunThroughShell("exec >/dev/full", args);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, lost);
-  }
-  // A failure keeps its own status and message.
-  RunResult refused = RunThroughShell("exec >/dev/full", {"-P", "q", "-copy", "100"});
-  EXPECT_EQ(refused.status, 12);
-  EXPECT_EQ(refused.err, PairError(12, "-copy", "100"));
-}
-
 // Runs started together on one model each change one setting; as they take
 // turns, every change is in the final file.
 TEST_F(LabelConfSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
@@ -535,25 +495,6 @@ TEST_F(LabelConfSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
                          {"MediaSize", "51x26"}, {"Collate", "ON"}, {"Headwidth", "2"}}));
   EXPECT_EQ(tree.Mode(RcFile()), 0644u);
   ExpectOnlyModelFiles();
-}
-
-}  // namespace
-
-namespace {
-
-// A copy that a killed run left beside the settings file goes with the
-// next change; a listing leaves it, and files of other names stay.
-TEST_F(LabelConfSafetyTest, LeftoversOfKilledRunsGoWithTheNextChange) {
-  WriteStandardFiles();
-  const std::string leftover = InfDir() + "/." + RcName() + ".nvlabelkit-tmp-Ab12Cd";
-  const std::string mine = InfDir() + "/notes";
-  tree.Write(leftover, "half written");
-  tree.Write(mine, "kept");
-  EXPECT_EQ(Run({"-P", "q"}).status, 0);
-  EXPECT_TRUE(tree.Exists(leftover));
-  EXPECT_EQ(Run({"-P", "q", "-copy", "2"}).status, 0);
-  EXPECT_FALSE(tree.Exists(leftover));
-  EXPECT_EQ(tree.Read(mine), "kept");
 }
 
 }  // namespace

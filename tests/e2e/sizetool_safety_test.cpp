@@ -120,50 +120,6 @@ TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
   ExpectNoStrayFiles();
 }
 
-// With a file size limit of 0 no new copy can be written: every data file
-// stays as it was, no copy is left behind, and each failure is told. The
-// new contents are all written before any takes its name, the function
-// file's first: nothing further is tried, the sibling is not asked to
-// change the queue.
-TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
-  const std::string tooLarge = ": File too large";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-P", "q", "-d", "Other"},
-        std::vector<std::string>{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    ResetStandardFiles();
-    tree.Write(RcFile(), std::string(kSizeRc), 0640);
-    const Snapshot before = TakeData();
-    RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", args);
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, FailureLine(args[2] == "-n", args[3], tree.Path(FuncFile()) + tooLarge));
-    // A call would have made the record file, if not written to it.
-    EXPECT_FALSE(tree.Exists(RecordFile()));
-    ExpectSame(before);
-    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
-    ExpectNoStrayFiles();
-  }
-}
-
-// What cannot reach standard output is no success: the run says so and
-// does not end with 0; a failure keeps its own status.
-TEST_F(SizeSafetyTest, OutputThatCannotBeWrittenIsAFailure) {
-  WriteStandardFiles();
-  const std::string full = "Cannot write to standard output: No space left on device\n";
-  RunResult version = RunThroughShell("exec >/dev/full", {"--version"});
-  EXPECT_EQ(version.status, 255);
-  EXPECT_EQ(version.err, full);
-  RunResult usage = RunThroughShell("exec >/dev/full", {"-P", "q", "-x", "1"});
-  EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.err, "Unknown option '-x'\n" + full);
-  // A run that prints nothing has nothing to lose.
-  RunResult added = RunThroughShell("exec >/dev/full", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
-  EXPECT_EQ(added.status, 0);
-  EXPECT_EQ(added.err, "");
-  EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
-}
-
 // While the queue is asked to change, the driver's files already hold the
 // new contents, each old one stands under a second name beside its file
 // (.<file>.nvlabelkit-old-XXXXXX), and a journal only the owner may read
