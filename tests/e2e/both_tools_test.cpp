@@ -95,6 +95,87 @@ TEST_F(BothToolsTest, ANewCopyThatCannotBeWrittenLeavesEveryFileAsItWas) {
   }
 }
 
+// A run waits for the model's lock before it reads anything or calls the
+// sibling, whichever settings file it uses, and goes on once the lock is
+// free, with the files as they are then; a listing waits for a shared lock.
+TEST_F(BothToolsTest, ARunWaitsWhileAnotherHoldsTheModelLock) {
+  struct Case {
+    const Tool& tool;
+    std::vector<std::string> args;
+    bool shared;                // the lock the run asks for
+    std::string rcWhileWaiting;  // written while the run waits, if any
+    std::string outStart;       // the start of the output; none at all when ""
+    std::string file;           // the file the run rewrites, if any
+    std::string fileAfter;      // its contents then; for an addition, the geometry line's end
+  };
+  const std::string other = "elsewhere/other.rc";
+  const std::string changedRc = ReferenceSettingsWith({{"Copies", "2"}, {"Headwidth", "720"}});
+  const Case cases[] = {
+      {kSettingsTool, {"-P", "q", "-copy", "2"}, false, "", "", RcFile(), changedRc},
+      {kSettingsTool, {"-P", "q", "-rcfile", tree.Path(other), "-copy", "2"}, false, "", "", other,
+       changedRc},
+      {kSettingsTool, {"-P", "q"}, true, "", LabelConfListingHeader("nvlabelconf_" + model, "q"),
+       "", ""},
+      // The settings written while the run waits are the ones it uses.
+      {kPaperSizeTool, {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, false,
+       "[kl6112a]\nResolution=203\nHeadwidth=720\n", "", PaperInfFile(), "/Tag:\t239\t239\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool.name) + " " + ::testing::PrintToString(c.args));
+    ResetStandardFiles();
+    tree.Write(other, std::string(kSizeRc));
+    const Snapshot before = Take({FuncFile(), RcFile(), PaperInfFile(), ImagingFile(),
+                                  DimensionFile(), other});
+    int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+
+    std::atomic<bool> finished{false};
+    RunResult result;
+    std::thread runner([&] {
+      result = RunTool(c.tool, c.args, "", 20);
+      finished = true;
+    });
+    // Only the run can be waiting for the lock on this directory.
+    const bool waited =
+        WaitForLockWaiter(0, c.shared, InodeOf(tree.Path(ModelLockFile())), &finished);
+    const bool finishedWhileLocked = finished;
+    const std::vector<Call> callsWhileLocked = SiblingCalls();
+    const std::vector<std::string> tapesWhileLocked = tree.List(TapeDir());
+    ExpectSame(before);
+    if (!c.rcWhileWaiting.empty()) tree.Write(RcFile(), c.rcWhileWaiting);
+    EXPECT_EQ(flock(fd, LOCK_UN), 0);
+    EXPECT_EQ(close(fd), 0);
+    runner.join();
+
+    EXPECT_TRUE(waited) << "the run never waited for the lock";
+    EXPECT_FALSE(finishedWhileLocked);
+    EXPECT_EQ(callsWhileLocked, std::vector<Call>{});
+    EXPECT_EQ(tapesWhileLocked, std::vector<std::string>{});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    if (c.outStart.empty()) {
+      EXPECT_EQ(result.out, "");
+    } else {
+      EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
+    }
+    const std::vector<Call> calls = SiblingCalls();
+    if (c.tool.path == kPaperSizeTool.path) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].size(), 28u);
+      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
+      EXPECT_EQ(tree.Read(c.file), kSizePaperInf + SpecIdOf(calls[0]) + c.fileAfter);
+    } else {
+      EXPECT_EQ(calls, std::vector<Call>{});
+      EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
+      if (!c.file.empty()) {
+        EXPECT_EQ(tree.Read(c.file), c.fileAfter);
+      }
+    }
+    ExpectNoStrayFiles();
+  }
+}
+
 // Copies that killed runs left go with the next run that holds the model
 // exclusively; a listing, which only reads, leaves them and lists as it
 // would without them, and files of other names always stay.

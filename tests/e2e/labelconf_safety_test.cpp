@@ -246,51 +246,6 @@ TEST_F(LabelConfSafetyTest, ControlBytesOfANameNeverReachATerminal) {
   EXPECT_NE(piped.out.find("   " + name + " : " + name + "\n"), std::string::npos);
 }
 
-// A run waits for the model's lock before it reads anything, whichever
-// settings file it uses, and goes on once the lock is free; a listing waits
-// for a shared lock.
-TEST_F(LabelConfSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
-  WriteStandardFiles();
-  tree.Write("elsewhere/other.rc", CanonicalRc());
-  struct LockCase {
-    std::vector<std::string> args;
-    bool shared;          // the lock the run asks for
-    std::string changed;  // file the run rewrites, if any
-  };
-  const std::vector<LockCase> cases = {
-      {{"-P", "q", "-copy", "2"}, false, RcFile()},
-      {{"-P", "q", "-rcfile", tree.Path("elsewhere/other.rc"), "-copy", "2"}, false,
-       "elsewhere/other.rc"},
-      {{"-P", "q"}, true, ""},
-  };
-  for (const LockCase& c : cases) {
-    SCOPED_TRACE(c.args.size());
-    int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-
-    BackgroundRun run(tree.Root(), c.args);
-    ASSERT_TRUE(WaitForLockWaiter(run.Pid(), c.shared));
-    if (!c.changed.empty()) {
-      EXPECT_EQ(tree.Read(c.changed), CanonicalRc());
-    }
-    ASSERT_EQ(close(fd), 0);
-
-    RunResult result = run.Finish();
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    if (c.changed.empty()) {
-      EXPECT_TRUE(result.out.starts_with("Usage on q:\n")) << result.out;
-    } else {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(tree.Read(c.changed), CanonicalRc({{"Copies", "2"}}));
-      WriteStandardFiles();
-      tree.Write("elsewhere/other.rc", CanonicalRc());
-    }
-  }
-  ExpectOnlyModelFiles();
-}
-
 // A wait of more than a second for the lock is said once, at a terminal
 // only: scripts see the silence they always saw.
 TEST_F(LabelConfSafetyTest, ALongWaitForTheLockIsSaidAtATerminalOnly) {

@@ -17,48 +17,6 @@ namespace {
 
 using SizeSafetyTest = SizeToolTest;
 
-// A run takes the model's lock before it reads the settings file or calls
-// the sibling, and goes on once the lock is free.
-TEST_F(SizeSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
-  WriteStandardFiles();
-  const Snapshot before = TakeData();
-  int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
-
-  std::atomic<bool> finished{false};
-  RunResult result;
-  std::thread runner([&] {
-    result = RunThroughShell("", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, {}, 20);
-    finished = true;
-  });
-  // Only the run can be waiting for the lock on this directory.
-  const bool waited = WaitForLockWaiter(0, false, InodeOf(tree.Path(ModelLockFile())), &finished);
-  const bool finishedWhileLocked = finished;
-  const std::vector<Call> callsWhileLocked = SiblingCalls();
-  const std::vector<std::string> tapesWhileLocked = tree.List(TapeDir());
-  ExpectSame(before);
-  // Settings changed while the run waits are the ones it uses.
-  tree.Write(RcFile(), "[kl6112a]\nResolution=203\nHeadwidth=720\n");
-  EXPECT_EQ(flock(fd, LOCK_UN), 0);
-  EXPECT_EQ(close(fd), 0);
-  runner.join();
-
-  EXPECT_TRUE(waited) << "the run never waited for the lock";
-  EXPECT_FALSE(finishedWhileLocked);
-  EXPECT_EQ(callsWhileLocked, std::vector<Call>{});
-  EXPECT_EQ(tapesWhileLocked, std::vector<std::string>{});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
-  const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].size(), 28u);
-  EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
-  const std::string paperInf = tree.Read(PaperInfFile());
-  EXPECT_EQ(paperInf.substr(paperInf.rfind(':')), ":\t239\t239\n");
-}
-
 // Additions, a removal and a settings change started together on one
 // model take turns: every change is in the final files.
 TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
