@@ -1,6 +1,7 @@
-// Runs that meet each other or a failing disk, and links planted at data
-// file names: no run may lose another's change, half-write a file, follow
-// a link or leave a temporary copy, a second name or its journal behind.
+// Runs that meet each other, and links planted at data file names: no
+// run may lose another's change, half-write a file, follow a link or leave
+// a temporary copy, a second name or its journal behind. What both tools
+// promise alike is tested in both_tools_test.cpp.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
