@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "machine_needs.h"
 #include "run_program.h"
 #include "temp_tree.h"
 
@@ -54,7 +55,7 @@ TEST_F(InstallPathsTest, AnUnsetOrEmptyVariableGivesTheBuiltInRoot) {
 
 // A setgid program must not let the caller's environment redirect it.
 TEST_F(InstallPathsTest, TheVariableIsIgnoredWhenRunningWithRaisedPrivileges) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand a program another group";
+  ASSERT_TRUE(RunsAsRoot("to hand a program another group"));
   TempTree tree;
   std::string program = tree.Path("print_install_root");
   ASSERT_EQ(RunProgram("/bin/cp", {"cp", PRINT_INSTALL_ROOT_PATH, program}).status, 0);

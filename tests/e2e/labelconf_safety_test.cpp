@@ -18,6 +18,7 @@
 
 #include "labelconf_fixture.h"
 #include "lock_watch.h"
+#include "machine_needs.h"
 
 namespace {
 
@@ -129,27 +130,6 @@ TEST_F(LabelConfSafetyTest, BackupThatCannotBeMadeLeavesTheFileUntouched) {
   EXPECT_EQ(tree.Mode(RcFile()), 0644u);
   EXPECT_EQ(tree.List(InfDir()), (std::vector<std::string>{FuncName(), RcName(), RcName() + ".old"}));
   EXPECT_EQ(tree.List(RcFile() + ".old"), std::vector<std::string>{"keep"});
-}
-
-// With a file size limit of 0 no byte of the new file can be written: the
-// old file must come back under its name, whole and with its mode.
-TEST_F(LabelConfSafetyTest, NewFileThatCannotBeWrittenPutsTheOldOneBack) {
-  WriteFunc(kReferenceFunc);
-  const std::string stored = "# hand-written\n[kl6112a]\nCopies = 7\n";
-  tree.Write(RcFile(), stored, 0640);
-  RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", {"-P", "q", "-copy", "2"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, OpenError(RcFile(), EFBIG));
-  EXPECT_EQ(tree.Read(RcFile()), stored);
-  EXPECT_EQ(tree.Mode(RcFile()), 0640u);
-  ExpectOnlyModelFiles();
-
-  // The same run without the limit saves.
-  RunResult unlimited = RunThroughShell("", {"-P", "q", "-copy", "2"});
-  EXPECT_EQ(unlimited.status, 0);
-  EXPECT_EQ(unlimited.err, "");
-  EXPECT_EQ(tree.Read(RcFile()), CanonicalRc({{"Copies", "2"}}));
 }
 
 TEST_F(LabelConfSafetyTest, LeftoverBackupFromAnEarlierRunIsReplacedAndRemoved) {
@@ -264,51 +244,6 @@ TEST_F(LabelConfSafetyTest, ControlBytesOfANameNeverReachATerminal) {
   RunResult piped = Run({"-P", "q"});
   EXPECT_EQ(piped.status, 0);
   EXPECT_NE(piped.out.find("   " + name + " : " + name + "\n"), std::string::npos);
-}
-
-// A run waits for the model's lock before it reads anything, whichever
-// settings file it uses, and goes on once the lock is free; a listing waits
-// for a shared lock.
-TEST_F(LabelConfSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
-  WriteStandardFiles();
-  tree.Write("elsewhere/other.rc", CanonicalRc());
-  struct LockCase {
-    std::vector<std::string> args;
-    bool shared;          // the lock the run asks for
-    std::string changed;  // file the run rewrites, if any
-  };
-  const std::vector<LockCase> cases = {
-      {{"-P", "q", "-copy", "2"}, false, RcFile()},
-      {{"-P", "q", "-rcfile", tree.Path("elsewhere/other.rc"), "-copy", "2"}, false,
-       "elsewhere/other.rc"},
-      {{"-P", "q"}, true, ""},
-  };
-  for (const LockCase& c : cases) {
-    SCOPED_TRACE(c.args.size());
-    int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-
-    BackgroundRun run(tree.Root(), c.args);
-    ASSERT_TRUE(WaitForLockWaiter(run.Pid(), c.shared));
-    if (!c.changed.empty()) {
-      EXPECT_EQ(tree.Read(c.changed), CanonicalRc());
-    }
-    ASSERT_EQ(close(fd), 0);
-
-    RunResult result = run.Finish();
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    if (c.changed.empty()) {
-      EXPECT_TRUE(result.out.starts_with("Usage on q:\n")) << result.out;
-    } else {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(tree.Read(c.changed), CanonicalRc({{"Copies", "2"}}));
-      WriteStandardFiles();
-      tree.Write("elsewhere/other.rc", CanonicalRc());
-    }
-  }
-  ExpectOnlyModelFiles();
 }
 
 // A wait of more than a second for the lock is said once, at a terminal
@@ -459,7 +394,7 @@ TEST_F(LabelConfSafetyTest, ListingGoesWithoutTheLockWhereTheUserMayNotOpenIt) {
 // A program running setgid must not replace a file its caller names: the
 // pair is refused before any file is read.
 TEST_F(LabelConfSafetyTest, RcfileIsRefusedToAPrivilegedRun) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand a program another group";
+  ASSERT_TRUE(RunsAsRoot("to hand a program another group"));
   WriteStandardFiles();
   const std::string other = tree.Path("elsewhere/other.rc");
   tree.Write("elsewhere/other.rc", CanonicalRc(), 0666);
@@ -485,25 +420,6 @@ TEST_F(LabelConfSafetyTest, RcfileIsRefusedToAPrivilegedRun) {
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.err, "");
   EXPECT_EQ(tree.Read("elsewhere/other.rc"), CanonicalRc({{"Copies", "2"}}));
-}
-
-// What the tool prints must reach standard output; a run whose output is
-// lost says so and fails.
-TEST_F(LabelConfSafetyTest, OutputThatCannotBeWrittenIsAFailure) {
-  WriteStandardFiles();
-  const std::string lost = "Error: cannot write to standard output: No space left on device\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"--version"},
-        std::vector<std::string>{"-P", "q"}}) {
-    SCOPED_TRACE(args.size());
-    RunResult result = RunThroughShell("exec >/dev/full", args);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, lost);
-  }
-  // A failure keeps its own status and message.
-  RunResult refused = RunThroughShell("exec >/dev/full", {"-P", "q", "-copy", "100"});
-  EXPECT_EQ(refused.status, 12);
-  EXPECT_EQ(refused.err, PairError(12, "-copy", "100"));
 }
 
 // Runs started together on one model each change one setting; as they take
@@ -534,25 +450,6 @@ TEST_F(LabelConfSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
                          {"MediaSize", "51x26"}, {"Collate", "ON"}, {"Headwidth", "2"}}));
   EXPECT_EQ(tree.Mode(RcFile()), 0644u);
   ExpectOnlyModelFiles();
-}
-
-}  // namespace
-
-namespace {
-
-// A copy that a killed run left beside the settings file goes with the
-// next change; a listing leaves it, and files of other names stay.
-TEST_F(LabelConfSafetyTest, LeftoversOfKilledRunsGoWithTheNextChange) {
-  WriteStandardFiles();
-  const std::string leftover = InfDir() + "/." + RcName() + ".nvlabelkit-tmp-Ab12Cd";
-  const std::string mine = InfDir() + "/notes";
-  tree.Write(leftover, "half written");
-  tree.Write(mine, "kept");
-  EXPECT_EQ(Run({"-P", "q"}).status, 0);
-  EXPECT_TRUE(tree.Exists(leftover));
-  EXPECT_EQ(Run({"-P", "q", "-copy", "2"}).status, 0);
-  EXPECT_FALSE(tree.Exists(leftover));
-  EXPECT_EQ(tree.Read(mine), "kept");
 }
 
 }  // namespace

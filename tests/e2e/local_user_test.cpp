@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "machine_needs.h"
 #include "sizetool_fixture.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(LocalUserTest, NoChangeLeavesAFileOthersMayWrite) {
 // taken nor held; no data file can be rewritten; nothing can be put where
 // the queue locks belong.
 TEST_F(LocalUserTest, AnotherUserCanNeitherTakeTheLocksNorRewriteTheFiles) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  ASSERT_TRUE(RunsAsRoot("to run programs as another user"));
   WriteStandardFiles();
   ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
   ASSERT_EQ(Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30", "-S", "1"}).status, 0);

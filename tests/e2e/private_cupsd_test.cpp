@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "machine_needs.h"
 #include "private_cupsd.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::string PageSizeLine(const std::string& options) {
 }  // namespace
 
 TEST(PrivateCupsd, ServesTheQueueAcrossRestartUntilStopped) {
-  if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+  ASSERT_TRUE(CanRunPrivateCupsd());
   const std::string expected = "PageSize/Media Size: 50X1 58X1 76X1 *80X1 102X1";
 
   PrivateCupsd cupsd(LABELS_PPD_PATH);

@@ -417,26 +417,3 @@ TEST_F(SizeAddTest, AdditionAndRemovalWorkInTheSelectedModelsTree) {
 }
 
 }  // namespace
-
-namespace {
-
-// Copies that killed runs left go with the next run that holds the model
-// exclusively; a listing, which only reads, leaves them, and files of other
-// names always stay.
-TEST_F(SizeAddTest, LeftoversOfKilledRunsGoWithTheNextChange) {
-  ResetStandardFiles();
-  const std::vector<std::string> leftovers = {InfDir() + "/.nvkl6112afunc.nvlabelkit-tmp-Ab12Cd",
-                                              TapeDir() + "/.Old.bin.nvlabelkit-tmp-Zz09Yy"};
-  const std::string mine = InfDir() + "/notes.nvlabelkit-tmp-Ab12Cd";
-  for (const std::string& file : leftovers) tree.Write(file, "half written");
-  tree.Write(mine, "kept");
-  Run({"-P", "q", "--list"});
-  for (const std::string& file : leftovers) EXPECT_TRUE(tree.Exists(file)) << file;
-
-  RunResult added = Run({"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
-  EXPECT_EQ(added.status, 0) << added.err;
-  for (const std::string& file : leftovers) EXPECT_FALSE(tree.Exists(file)) << file;
-  EXPECT_EQ(tree.Read(mine), "kept");
-}
-
-}  // namespace

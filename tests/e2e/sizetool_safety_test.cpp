@@ -1,6 +1,7 @@
-// Runs that meet each other or a failing disk, and links planted at data
-// file names: no run may lose another's change, half-write a file, follow
-// a link or leave a temporary copy, a second name or its journal behind.
+// Runs that meet each other, and links planted at data file names: no
+// run may lose another's change, half-write a file, follow a link or leave
+// a temporary copy, a second name or its journal behind. What both tools
+// promise alike is tested in both_tools_test.cpp.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,48 +17,6 @@
 namespace {
 
 using SizeSafetyTest = SizeToolTest;
-
-// A run takes the model's lock before it reads the settings file or calls
-// the sibling, and goes on once the lock is free.
-TEST_F(SizeSafetyTest, RunWaitsWhileAnotherHoldsTheModelLock) {
-  WriteStandardFiles();
-  const Snapshot before = TakeData();
-  int fd = open(tree.Path(ModelLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
-
-  std::atomic<bool> finished{false};
-  RunResult result;
-  std::thread runner([&] {
-    result = RunThroughShell("", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}, {}, 20);
-    finished = true;
-  });
-  // Only the run can be waiting for the lock on this directory.
-  const bool waited = WaitForLockWaiter(0, false, InodeOf(tree.Path(ModelLockFile())), &finished);
-  const bool finishedWhileLocked = finished;
-  const std::vector<Call> callsWhileLocked = SiblingCalls();
-  const std::vector<std::string> tapesWhileLocked = tree.List(TapeDir());
-  ExpectSame(before);
-  // Settings changed while the run waits are the ones it uses.
-  tree.Write(RcFile(), "[kl6112a]\nResolution=203\nHeadwidth=720\n");
-  EXPECT_EQ(flock(fd, LOCK_UN), 0);
-  EXPECT_EQ(close(fd), 0);
-  runner.join();
-
-  EXPECT_TRUE(waited) << "the run never waited for the lock";
-  EXPECT_FALSE(finishedWhileLocked);
-  EXPECT_EQ(callsWhileLocked, std::vector<Call>{});
-  EXPECT_EQ(tapesWhileLocked, std::vector<std::string>{});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
-  const std::vector<Call> calls = SiblingCalls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].size(), 28u);
-  EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{"Tag.bin"});
-  const std::string paperInf = tree.Read(PaperInfFile());
-  EXPECT_EQ(paperInf.substr(paperInf.rfind(':')), ":\t239\t239\n");
-}
 
 // Additions, a removal and a settings change started together on one
 // model take turns: every change is in the final files.
@@ -118,50 +77,6 @@ TEST_F(SizeSafetyTest, SimultaneousRunsKeepEachOthersChanges) {
   EXPECT_EQ(tree.Read(RcFile()), ReferenceSettingsWith({{"Copies", "5"}, {"Headwidth", "720"}}));
   EXPECT_EQ(tree.List(TapeDir()).size(), count);
   ExpectNoStrayFiles();
-}
-
-// With a file size limit of 0 no new copy can be written: every data file
-// stays as it was, no copy is left behind, and each failure is told. The
-// new contents are all written before any takes its name, the function
-// file's first: nothing further is tried, the sibling is not asked to
-// change the queue.
-TEST_F(SizeSafetyTest, WriteFailureLeavesEveryFileAsItWas) {
-  const std::string tooLarge = ": File too large";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-P", "q", "-d", "Other"},
-        std::vector<std::string>{"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    ResetStandardFiles();
-    tree.Write(RcFile(), std::string(kSizeRc), 0640);
-    const Snapshot before = TakeData();
-    RunResult result = RunThroughShell("trap '' XFSZ; ulimit -f 0", args);
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, FailureLine(args[2] == "-n", args[3], tree.Path(FuncFile()) + tooLarge));
-    // A call would have made the record file, if not written to it.
-    EXPECT_FALSE(tree.Exists(RecordFile()));
-    ExpectSame(before);
-    EXPECT_EQ(tree.List(TapeDir()), std::vector<std::string>{});
-    ExpectNoStrayFiles();
-  }
-}
-
-// What cannot reach standard output is no success: the run says so and
-// does not end with 0; a failure keeps its own status.
-TEST_F(SizeSafetyTest, OutputThatCannotBeWrittenIsAFailure) {
-  WriteStandardFiles();
-  const std::string full = "Cannot write to standard output: No space left on device\n";
-  RunResult version = RunThroughShell("exec >/dev/full", {"--version"});
-  EXPECT_EQ(version.status, 255);
-  EXPECT_EQ(version.err, full);
-  RunResult usage = RunThroughShell("exec >/dev/full", {"-P", "q", "-x", "1"});
-  EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.err, "Unknown option '-x'\n" + full);
-  // A run that prints nothing has nothing to lose.
-  RunResult added = RunThroughShell("exec >/dev/full", {"-P", "q", "-n", "Tag", "-w", "30", "-h", "30"});
-  EXPECT_EQ(added.status, 0);
-  EXPECT_EQ(added.err, "");
-  EXPECT_TRUE(tree.Exists(TapeFile("Tag")));
 }
 
 // While the queue is asked to change, the driver's files already hold the

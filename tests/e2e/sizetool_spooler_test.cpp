@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "machine_needs.h"
 #include "private_cupsd.h"
 #include "sizetool_fixture.h"
 
@@ -46,7 +47,7 @@ std::vector<std::string> Fields(const std::string& line, char separator) {
 class SizeSpoolerTest : public SizeToolTest {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+    ASSERT_TRUE(CanRunPrivateCupsd());
     cupsd = std::make_unique<PrivateCupsd>(LABELS_PPD_PATH);
     ASSERT_TRUE(cupsd->Started()) << cupsd->Error();
     original = cupsd->FetchPpd("labels");

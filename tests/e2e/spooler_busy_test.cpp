@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine_needs.h"
 #include "private_cupsd.h"
 #include "run_program.h"
 #include "temp_tree.h"
@@ -27,7 +28,7 @@ const char kTagEntry[] = "*PageSize NvL0328001F1234/Tag:";
 class SpoolerBusyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+    ASSERT_TRUE(CanRunPrivateCupsd());
     cupsd = std::make_unique<PrivateCupsd>(LABELS_PPD_PATH);
     ASSERT_TRUE(cupsd->Started()) << cupsd->Error();
     ASSERT_TRUE(cupsd->AddSlowQueue("slowq", LABELS_PPD_PATH)) << cupsd->Error();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "machine_needs.h"
 #include "private_cupsd.h"
 #include "run_program.h"
 #include "temp_tree.h"
@@ -31,7 +32,7 @@ const char kB[] = "NvL03C1900F0190";
 class NvSizeToolCupsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+    ASSERT_TRUE(CanRunPrivateCupsd());
     cupsd = std::make_unique<PrivateCupsd>(LABELS_PPD_PATH);
     ASSERT_TRUE(cupsd->Started()) << cupsd->Error();
   }
@@ -231,7 +232,7 @@ class HostileServerTest : public ::testing::Test {
 };
 
 TEST_F(HostileServerTest, AHugePpdIsRefused) {
-  if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+  ASSERT_TRUE(CanRunPrivateCupsd());
   PrivateCupsd cupsd(LABELS_PPD_PATH);
   ASSERT_TRUE(cupsd.Started()) << cupsd.Error();
   std::string ppd = cupsd.FetchPpd("labels");

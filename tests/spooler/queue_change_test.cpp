@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "machine_needs.h"
 #include "ppd_page_sizes.h"
 #include "private_cupsd.h"
 #include "run_program.h"
@@ -19,7 +20,7 @@ namespace {
 class QueueChangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+    ASSERT_TRUE(CanRunPrivateCupsd());
     cupsd = std::make_unique<PrivateCupsd>(LABELS_PPD_PATH);
     ASSERT_TRUE(cupsd->Started()) << cupsd->Error();
     cupsSetServer(cupsd->Server().c_str());

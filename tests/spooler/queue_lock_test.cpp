@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine_needs.h"
 #include "private_cupsd.h"
 #include "temp_tree.h"
 
@@ -35,7 +36,7 @@ TEST(QueueLockTest, OneFilePerKeyInTheLockDirectory) {
 // One queue is one lock however its server is named, and two queues of
 // one server are two.
 TEST(QueueLockTest, TheQueuesLockIsTheSameForEverySpellingOfItsServer) {
-  if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+  ASSERT_TRUE(CanRunPrivateCupsd());
   PrivateCupsd cupsd(LABELS_PPD_PATH);
   ASSERT_TRUE(cupsd.Started()) << cupsd.Error();
   ASSERT_TRUE(cupsd.AddSlowQueue("other", LABELS_PPD_PATH)) << cupsd.Error();
@@ -96,7 +97,7 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
 // A link or anything but a plain file at the lock's name is refused: the
 // program may run as root and must not create or lock through it.
 TEST(QueueLockTest, NoLinkOrOtherFileIsTakenForTheLock) {
-  if (geteuid() != 0) GTEST_SKIP() << "the lock directory is root's";
+  ASSERT_TRUE(RunsAsRoot("to make the queue locks' directory, which is root's"));
   TempTree tree;
   QueueLock made;  // makes the directory
   ASSERT_TRUE(made.Acquire("test-server\n" + QueueOfThisTest() + "-made").ok());

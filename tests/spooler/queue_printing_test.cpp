@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "machine_needs.h"
 #include "private_cupsd.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(PrintingWaitSecondsTest, OnlyDigitsForOneTo60SecondsShortenTheBound) {
 }
 
 TEST(QueuePrintingTest, AQueueIsPrintingWhileItsPrinterTakesAJob) {
-  if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
+  ASSERT_TRUE(CanRunPrivateCupsd());
   PrivateCupsd cupsd(LABELS_PPD_PATH);
   ASSERT_TRUE(cupsd.Started()) << cupsd.Error();
   ASSERT_TRUE(cupsd.AddSlowQueue("slowq", LABELS_PPD_PATH)) << cupsd.Error();
