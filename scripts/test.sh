@@ -41,10 +41,14 @@ check_machine() {
 }
 
 case "${1:-}" in
-  "") check_machine ;;
-  --check) check_machine; exit 0 ;;
+  "" | --check) ;;
   *) die "usage: scripts/test.sh [--check]" ;;
 esac
+# What a fresh machine lacks is installed first, so that the checks judge
+# the machine and not a missing package.
+scripts/install-deps.sh
+check_machine
+[ "${1:-}" = --check ] && exit 0
 
 scripts/build.sh
 (cd build && ctest -j"$(nproc)" --output-on-failure)
