@@ -8,6 +8,7 @@
 #include "line_io.h"
 #include "numbers.h"
 #include "paper_records.h"
+#include "param_table.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void DropLinesBeginningWith(PlannedFile& file, const std::string& prefix, int& c
 // count, as for the settings tool.
 Status MoveMediaSize(PlannedFile& file, const std::string& id, const std::string& successor) {
   const std::string named = "MediaSize=" + id;
-  const std::string moved = "MediaSize=" + (successor.empty() ? "80X1" : successor) + "\n";
+  const std::string moved =
+      "MediaSize=" + (successor.empty() ? std::string(kDeletedLabelMediaSize) : successor) + "\n";
   RewriteRule rule;
   rule.line = [&named, &moved](const char* line, int length, bool whole) {
     LineEdit edit;
