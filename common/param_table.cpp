@@ -47,9 +47,11 @@ const char* const tblPrmItem_SX_MediaSize[] = {
     "50mm",        "58mm",         "76mm",         "80mm",          "102mm",
     "50mm x 85mm", "51mm x 26mm",  "55mm x 40mm",  "60mm x 92mm",   "80mm x 115mm",
     "102mm x 26mm", "102mm x 50mm", "102mm x 76mm", "102mm x 102mm", "102mm x 152mm"};
-const char* const tblCmdItem_SX_MediaSize[] = {
-    "50X1",  "58X1",  "76X1",  "80X1",   "102X1",  "50x85",   "51x26",  "55x40",
-    "60x92", "80x115", "102x26", "102x50", "102x76", "102x102", "102x152"};
+constexpr const char* tblCmdItem_SX_MediaSize[] = {
+    "50X1",  "58X1",  "76X1",  kDeletedLabelMediaSize, kMediaFallbackSize, "50x85", "51x26",
+    "55x40", "60x92", "80x115", "102x26", "102x50", "102x76", "102x102", "102x152"};
+static_assert(tblCmdItem_SX_MediaSize[kMediaFallbackItem] == kMediaFallbackSize,
+              "the settings tool's fallback item is its media size");
 const uint16_t tblInnerVal_SX_MediaSize[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 const char* const tblItem_SX_Collate[] = {"OFF", "ON"};

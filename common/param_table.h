@@ -54,8 +54,15 @@ enum NvParamRow {
   kRowHeadwidth = 18,
 };
 
-// MediaSize item used when a stored custom label no longer exists.
-constexpr int kMediaFallbackItem = 4;  // "102X1"
+// Built-in media sizes of the MediaSize items that stand in for a custom
+// label. A deleted label's stored setting becomes kDeletedLabelMediaSize
+// (the paper size tool), as do the queue's defaults that named it when no
+// label takes its place and the queue has the size (the spooler side).
+inline constexpr char kDeletedLabelMediaSize[] = "80X1";
+// The settings tool selects kMediaFallbackSize, the item kMediaFallbackItem,
+// when a stored custom label no longer exists.
+inline constexpr char kMediaFallbackSize[] = "102X1";
+constexpr int kMediaFallbackItem = 4;
 
 // The table as every run starts with it; each Settings begins with a copy.
 extern const ParamEntry kInitialNvParams[kNvParamCount];

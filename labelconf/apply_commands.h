@@ -13,7 +13,8 @@
 Status ApplyCommandParameters(Settings& settings, const std::vector<OptionPair>& pairs);
 
 // Ties a stored custom media identifier to its label in the settings'
-// list, or falls back to the built-in size "102X1" when no label has it.
+// list, or falls back to the built-in size kMediaFallbackSize ("102X1",
+// param_table.h) when no label has it.
 void ReconcileMediaSize(Settings& settings);
 
 #endif

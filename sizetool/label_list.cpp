@@ -2,15 +2,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "custom_tape.h"
 #include "debug_tool.h"
 #include "file_read.h"
 #include "file_replace.h"
-#include "numbers.h"
-#include "label_request.h"
 #include "label_lookup.h"
-#include "line_reader.h"
+#include "numbers.h"
+#include "ppd_statements.h"
 #include "ppd_translation.h"
 
 namespace {
@@ -37,47 +37,46 @@ std::string EntryName(const char* entry, int name_length, PpdEncoding encoding) 
   return NameFromEncoding(DecodeTranslation(std::string(name, colon)), encoding);
 }
 
+// The list's three lines for a statement's first line when it is a page
+// size line of a custom label; false for any other line.
+bool ListedEntry(const std::string& line, PpdEncoding encoding, std::string& listed) {
+  if (line.compare(0, 9, "*PageSize") != 0) return false;
+  const char* text = line.c_str();
+  const char* entry = std::strstr(text, "NvL");
+  if (entry == nullptr) return false;
+  const int count = static_cast<int>(line.size());
+  int name_length = EntryNameLength(entry, count - static_cast<int>(entry - text));
+  if (name_length < 0) return false;
+  // The name reaches past position 16, so the five digits lie within the line.
+  int width = ReadHex(entry + 5, 2);
+  int length = ReadHex(entry + 7, 3);
+  if (width < 0 || length < 0) return false;
+  listed = EntryName(entry, name_length, encoding) + "\n" + std::to_string(width) + "\n" +
+           std::to_string(length) + "\n";
+  return true;
+}
+
 }  // namespace
 
 int List_Label(const char* path) {
   NvPrint("paper_size_tool", "List_Label");
-  FILE* in = nullptr;
-  if (!OpenDataFile(path, in).ok()) return -1;
+  std::string ppd;
+  if (!ReadDataFile(path, ppd).ok()) return -1;
   FileReplacement list;
-  if (!list.Begin(std::string(path) + ".list").ok()) {
-    std::fclose(in);
-    return -1;
-  }
-  auto write_text = [&list](const std::string& text) { list.Write(text.data(), text.size()); };
+  if (!list.Begin(std::string(path) + ".list").ok()) return -1;
+  // The statements as the spooler side reads them: a quoted value that runs
+  // on over several lines is one statement, whose further lines are text.
+  const std::vector<std::string> lines = SplitLines(ppd);
   int listed = 0;
-  LineReader reader(in, kPaperTextSize - 1);
-  const char* line;
-  int count;
+  // The names are in the encoding declared so far.
   PpdEncoding encoding = EncodingNamed("");
-  const std::string declaration = "*LanguageEncoding:";
-  while ((count = reader.Next(&line)) > 0) {
-    if (std::strncmp(line, declaration.c_str(), declaration.size()) == 0) {
-      std::string value = line + declaration.size();
-      value.erase(0, value.find_first_not_of(" \t"));
-      value.erase(value.find_last_not_of(" \t\r\n") + 1);
-      encoding = EncodingNamed(value);
-    }
-    if (count < 9 || std::memcmp(line, "*PageSize", 9) != 0) continue;
-    const char* entry = std::strstr(line, "NvL");
-    if (entry == nullptr) continue;
-    int name_length = EntryNameLength(entry, count - static_cast<int>(entry - line));
-    if (name_length < 0) continue;
-    // The name reaches past position 16, so the five digits lie within the line.
-    int width = ReadHex(entry + 5, 2);
-    int length = ReadHex(entry + 7, 3);
-    if (width < 0 || length < 0) continue;
-    write_text(EntryName(entry, name_length, encoding) + "\n");
-    write_text(std::to_string(width) + "\n");
-    write_text(std::to_string(length) + "\n");
+  for (const PpdStatement& s : ReadStatements(lines)) {
+    if (s.main == "LanguageEncoding") encoding = EncodingNamed(s.value);
+    std::string entry;
+    if (!ListedEntry(lines[s.first], encoding, entry)) continue;
+    list.Write(entry.data(), entry.size());
     ++listed;
   }
-  const bool read_error = reader.error() != 0;
-  std::fclose(in);
-  if (read_error || !list.Commit().ok()) return -1;
+  if (!list.Commit().ok()) return -1;
   return listed;
 }

@@ -8,6 +8,7 @@
 #include "function_file.h"
 #include "numbers.h"
 #include "paper_records.h"
+#include "param_table.h"
 #include "settings_file.h"
 #include "text_lines.h"
 
@@ -49,7 +50,8 @@ void DropLines(PlannedFile& file, const std::string& prefix, int& changed) {
 // count, as for the settings tool.
 Status MoveMediaSize(PlannedFile& file, const std::string& id, const std::string& successor) {
   std::string text = file.current();
-  ReplaceSetting(text, "MediaSize", id, successor.empty() ? "80X1" : successor);
+  ReplaceSetting(text, "MediaSize", id,
+                 successor.empty() ? std::string(kDeletedLabelMediaSize) : successor);
   file.after = std::move(text);
   file.edited = true;
   return Status::Ok();

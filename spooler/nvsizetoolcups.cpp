@@ -95,16 +95,7 @@ Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
 
 // The page size the addition's argument list (and the exact geometry) give.
 LabelPageSize RequestedPageSize(const SpoolerRequest& request) {
-  const LabelGeometry geometry = PageGeometry(request);
-  const auto dimension = PaperDimensionFigures(geometry);
-  LabelPageSize size;
-  size.keyword = request.id;
-  size.name = request.name;
-  size.width = dimension[0];
-  size.length = dimension[1];
-  size.area = ImageableAreaFigures(geometry);
-  size.length_mm = static_cast<int>(request.geometry.length_mm);
-  return size;
+  return PageSizeOf(request.id, request.name, PageGeometry(request));
 }
 
 Status Add(CupsQueue& queue, const SpoolerRequest& request) {

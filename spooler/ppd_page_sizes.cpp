@@ -10,11 +10,14 @@
 
 #include "custom_tape.h"
 #include "margin_constraints.h"
+#include "numbers.h"
+#include "param_table.h"
 #include "ppd_statements.h"
 #include "ppd_translation.h"
-#include "numbers.h"
 
 namespace {
+
+constexpr double kMillimetresPerPoint = 25.4 / 72;
 
 const char* const kSizeKeywords[] = {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"};
 
@@ -234,7 +237,8 @@ bool RemoveSizes(std::string& ppd, const std::set<std::string>& keywords,
   std::vector<std::string> lines = WithoutLabels(before, keywords);
   if (lines.size() == before.size()) return false;
 
-  // The successor, else 80X1, else the first size left.
+  // The successor, else the deleted label's built-in size, else the first
+  // size left.
   std::string fallback;
   for (const PpdStatement& s : ReadStatements(lines)) {
     if (s.main != "PageSize" || s.option.empty()) continue;
@@ -242,7 +246,7 @@ bool RemoveSizes(std::string& ppd, const std::set<std::string>& keywords,
       fallback = s.option;
       break;
     }
-    if (fallback.empty() || s.option == "80X1") fallback = s.option;
+    if (fallback.empty() || s.option == kDeletedLabelMediaSize) fallback = s.option;
   }
   if (!fallback.empty()) {
     for (const PpdStatement& s : ReadStatements(lines)) {
@@ -253,7 +257,51 @@ bool RemoveSizes(std::string& ppd, const std::set<std::string>& keywords,
   return true;
 }
 
+// Whole millimetres of a length in points as written, to the hundredth
+// first; held within int, where a larger length makes no constraint (0 for
+// a figure that does not read, which no geometry of a label gives).
+int WholeMillimetres(const std::string& points) {
+  const char* at = points.c_str();
+  double value = 0;
+  if (!ReadFiniteNumberAt(at, value)) return 0;
+  const double mm = std::floor(value * kMillimetresPerPoint * 100 + 0.5) / 100;
+  constexpr double kBound = 1e6;
+  return static_cast<int>(std::max(-kBound, std::min(mm, kBound)));
+}
+
+// The geometry in hundredths of a millimetre, when that gives the driver's
+// figures alike; else the geometry as it is. A geometry read back from the
+// driver's points lies off the one typed by their rounding (up to 0.0035
+// mm for a margin), so that its *ImageableArea, whose bottom and top edge
+// the driver's lines do not hold, would come out 0.01 points off; to the
+// hundredth, it is the one typed, as the kit's figures have at most two
+// decimals (the listing, the addition's argument list).
+LabelGeometry InHundredths(const LabelGeometry& geometry) {
+  auto hundredths = [](double mm) { return std::floor(mm * 100 + 0.5) / 100; };
+  LabelGeometry even = geometry;
+  for (double* mm : {&even.width_mm, &even.length_mm, &even.top_mm, &even.bottom_mm,
+                     &even.left_mm, &even.right_mm}) {
+    *mm = hundredths(*mm);
+  }
+  const bool alike = PaperDimensionFigures(even) == PaperDimensionFigures(geometry) &&
+                     ImagingAreaFigures(even) == ImagingAreaFigures(geometry);
+  return alike ? even : geometry;
+}
+
 }  // namespace
+
+LabelPageSize PageSizeOf(const std::string& keyword, const std::string& name,
+                         const LabelGeometry& geometry) {
+  const std::array<std::string, 2> dimension = PaperDimensionFigures(geometry);
+  LabelPageSize size;
+  size.keyword = keyword;
+  size.name = name;
+  size.width = dimension[0];
+  size.length = dimension[1];
+  size.area = ImageableAreaFigures(InHundredths(geometry));
+  size.length_mm = WholeMillimetres(size.length);
+  return size;
+}
 
 bool ShowsLabelPageSize(const std::string& ppd, const LabelPageSize& label, double slack) {
   const std::vector<std::string> lines = SplitLines(ppd);
@@ -380,7 +428,6 @@ std::vector<NamedSize> NamedSizes(const std::string& ppd, const std::set<std::st
 
 std::vector<ShownPageSize> ShownPageSizes(const std::string& ppd,
                                           const std::set<std::string>& keywords) {
-  constexpr double kMillimetresPerPoint = 25.4 / 72;
   const std::vector<PpdStatement> statements = ReadStatements(SplitLines(ppd));
   const PpdEncoding encoding = EncodingOf(statements);
   std::map<std::string, ShownPageSize> sizes;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "label_geometry.h"
 #include "media_names.h"
 
 // A label's page size as the PPD gets it; the figures are points, written
@@ -24,6 +25,18 @@ struct LabelPageSize {
   std::array<std::string, 4> area;
   int length_mm = 0;  // whole millimetres, for the margin constraints
 };
+
+// The page size of the label keyword, shown under name, of this geometry,
+// for an addition (the exact geometry) and a sync (the geometry read back
+// from the driver's points) alike: *PaperDimension the figures of the
+// driver's line, *ImageableArea those of the geometry in hundredths of a
+// millimetre where that gives the driver's figures alike (label_geometry.h),
+// and the whole millimetres of the length as its figure in points gives it
+// back, to the hundredth first (100 mm are 283.46 points, read back as
+// 99.9995 mm). A geometry of at most two decimals so gets the same lines
+// from both, its constraints the same from any geometry of the same figures.
+LabelPageSize PageSizeOf(const std::string& keyword, const std::string& name,
+                         const LabelGeometry& geometry);
 
 // The PPD with the label's entries; earlier entries and constraint lines of
 // the same keyword are replaced. The name is written in the PPD's
@@ -54,8 +67,8 @@ std::set<std::string> LabelKeywordsNamed(const std::string& ppd, const std::stri
 // Removes every page size entry of the keywords and every *UIConstraints
 // and *cupsUIConstraints statement that names one. A default that named a
 // removed keyword becomes successor when the PPD has that size (a label
-// that replaces the removed one), else "80X1" when it has that size, else
-// the first size left. Returns whether the PPD changed.
+// that replaces the removed one), else kDeletedLabelMediaSize ("80X1",
+// param_table.h) when it has that size, else the first size left. Returns whether the PPD changed.
 bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keywords,
                           const std::string& successor = "");
 

@@ -43,9 +43,10 @@ bool ReadQueueRequest(const std::string& text, QueueRequest& request);
 // (added may be nullptr: a removal), replacing an entry of its keyword; the
 // removed keywords' entries and constraints go out. A default line naming a
 // removed size, by its keyword or its media name, moves to the added label,
-// or without one to 80X1 or the first size left. Then the request's PPD
-// defaults are set. removed gets each removed keyword, with the dimensions
-// the PPD gave it. Returns whether the PPD changed.
+// or without one to kDeletedLabelMediaSize (param_table.h) or the first
+// size left. Then the request's PPD defaults are set. removed gets each
+// removed keyword, with the dimensions the PPD gave it. Returns whether the
+// PPD changed.
 bool ChangePpdByRequest(std::string& ppd, const QueueRequest& request, const LabelPageSize* added,
                         std::vector<NamedSize>& removed);
 

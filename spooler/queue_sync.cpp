@@ -1,21 +1,7 @@
 #include "queue_sync.h"
 
-#include <cmath>
-
-#include "label_geometry.h"
-
 LabelPageSize PageSizeOf(const HandedLabel& label) {
-  const auto dimension = PaperDimensionFigures(label.geometry);
-  LabelPageSize size;
-  size.keyword = label.id;
-  size.name = label.name;
-  size.width = dimension[0];
-  size.length = dimension[1];
-  size.area = ImageableAreaFigures(label.geometry);
-  // Whole millimetres of the length as typed: a length worked out again
-  // from points (99.999) is the 100 it was.
-  size.length_mm = static_cast<int>(std::floor(label.geometry.length_mm * 100 + 0.5) / 100);
-  return size;
+  return PageSizeOf(label.id, label.name, label.geometry);
 }
 
 bool QueueShows(const std::string& ppd, const HandedLabel& label) {

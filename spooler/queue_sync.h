@@ -17,7 +17,7 @@
 // rounding) and still agree.
 inline constexpr double kFigureSlack = 0.011;
 
-// The page size an addition of the label gives.
+// The page size an addition of the label gives (ppd_page_sizes.h).
 LabelPageSize PageSizeOf(const HandedLabel& label);
 
 // Whether the PPD shows the label as an addition would.

@@ -952,6 +952,39 @@ TEST_F(SizeQueueTest, SyncBringsEveryKindOfQueueInStep) {
   ExpectInStep("labels");
 }
 
+// An addition (the exact geometry) and a sync of a fresh queue (the
+// driver's points) give a label the same lines: the margins to the
+// rounding of the typed figures, the constraints for the same length, also
+// one whose whole millimetres lie on a rounding's edge (58.996 mm: 167.23
+// points, 59 mm to the hundredth).
+TEST_F(SizeQueueTest, AnAdditionAndASyncGiveTheSameLines) {
+  Add({"-P", "labels", "-n", "Margins", "-w", "30.5", "-h", "40.25", "-t", "3", "-b", "2", "-l",
+       "1.5", "-r", "1.25", "-S", "1"});
+  Add({"-P", "labels", "-n", "Edge", "-w", "40", "-h", "58.996", "-S", "1"});
+  MakeQueue("second", original);
+  RunResult synced = RunTool({"-P", "second", "--sync"});
+  ASSERT_EQ(synced.status, 0) << synced.err;
+  auto lines_of = [this](const std::string& queue, const std::string& id) {
+    std::vector<std::string> found;
+    for (const std::string& line : Lines(cupsd->FetchPpd(queue))) {
+      if (line.find(id) != std::string::npos) found.push_back(line);
+    }
+    return found;
+  };
+  const std::string margins = IdOf("Margins"), edge = IdOf("Edge");
+  const std::vector<std::string> added = lines_of("labels", margins);
+  EXPECT_EQ(lines_of("second", margins), added);
+  EXPECT_NE(std::find(added.begin(), added.end(),
+                      "*ImageableArea " + margins + "/Margins: \"4.25 5.67 82.91 105.59\""),
+            added.end());
+  EXPECT_EQ(lines_of("second", edge), lines_of("labels", edge));
+  EXPECT_EQ(PpdLinesWith("*PageSize " + edge),
+            (std::vector<std::string>{
+                "*PageSize " + edge +
+                    "/Edge: \"<</PageSize[113.39 167.23]/ImagingBBox null>>setpagedevice\"",
+                "*UIConstraints:\t*NvMargin 30\t*PageSize " + edge}));
+}
+
 // At a terminal an addition says what it made, with the keyword that
 // "lp -o media=" takes; scripts see nothing (every other test).
 TEST_F(SizeQueueTest, AChangeAtATerminalSaysWhatItDid) {

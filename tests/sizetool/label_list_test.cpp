@@ -60,6 +60,29 @@ TEST_F(ListLabelTest, NamesAreReadBackAsThePpdWritesThem) {
   EXPECT_EQ(tree.Read("utf8.ppd.list"), "\xC3\x89tiquette gr\xC3\xBCn\n62\n100\n");
 }
 
+TEST_F(ListLabelTest, LinesAreThoseOfTheStatementsAsTheSpoolerSideReadsThem) {
+  // A quoted value that runs on over several lines is one statement: a line
+  // within it is text, however it begins, and a page size whose own value
+  // runs on is listed by its first line. Line ends may be CRLF; an entry
+  // without a colon still counts the name by its length field.
+  tree.Write("statements.ppd",
+             "*PPD-Adobe: \"4.3\"\r\n"
+             "*LanguageEncoding: UTF-8\r\n"
+             "*PageSize NvL103E06400000/<C389>tiquette gr<C3BC>n: \"<</PageSize[175.75 283.46]\r\n"
+             "*PageSize NvL033E06400000/Not: within the value\r\n"
+             ">>setpagedevice\"\r\n"
+             "*End\r\n"
+             "*PageSize NvL083E06471A2B/Shipping\r\n"
+             "*cupsFilter2: \"one\n*PageSize NvL033E06400000/Two\n\"\n"
+             "*PageSize NvL033E06400000/Abc: \"\"\r\n"
+             // A value that never closes takes in the rest of the file.
+             "*Last: \"open\n"
+             "*PageSize NvL033E06400000/Xyz\n");
+  EXPECT_EQ(List("statements.ppd"), 3);
+  EXPECT_EQ(tree.Read("statements.ppd.list"),
+            "\xC3\x89tiquette gr\xC3\xBCn\n62\n100\nShipping\n62\n100\nAbc\n62\n100\n");
+}
+
 TEST_F(ListLabelTest, EachCallWritesTheListAnew) {
   tree.Write("labels.ppd", "*PageSize NvL083E06471A2B/Shipping:\n");
   tree.Write("labels.ppd.list", "stale\nlines\nof\nan\nearlier\nlist\n");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "label_geometry.h"
 #include "ppd_page_sizes.h"
 
 namespace {
@@ -84,6 +85,71 @@ TEST(QueueSyncTest, ImageableAreaFiguresMayDifferByTheirRounding) {
     const size_t at = shown.find(line, shown.find("*ImageableArea NvL"));
     shown.replace(at + 1, size.area[0].size(), c.first);
     EXPECT_EQ(QueueShows(shown, label), c.shown) << c.first;
+  }
+}
+
+// The label as a sync gets it: its geometry read back from the figures in
+// points of the driver's lines, as the paper size tool reads them.
+HandedLabel ReadBack(const HandedLabel& label) {
+  const auto dimension = PaperDimensionFigures(label.geometry);
+  const auto area = ImagingAreaFigures(label.geometry);
+  auto mm = [](double points) { return points * 25.4 / 72; };
+  const double width = std::stod(dimension[0]), length = std::stod(dimension[1]);
+  HandedLabel back{label.id, {}, label.name};
+  back.geometry.width_mm = mm(width);
+  back.geometry.length_mm = mm(length);
+  back.geometry.left_mm = mm(std::stod(area[0]));
+  back.geometry.top_mm = mm(std::stod(area[1]));
+  back.geometry.right_mm = mm(width - std::stod(area[2]));
+  back.geometry.bottom_mm = mm(length - std::stod(area[3]));
+  return back;
+}
+
+// An addition has the label's exact geometry, a sync the driver's points:
+// both give the same lines for a geometry of at most two decimals, margin
+// constraints included, and the same constraints for any length of the
+// same figures, also where its whole millimetres lie on a rounding's edge.
+TEST(QueueSyncTest, AnAdditionAndASyncGiveALabelTheSameLines) {
+  std::string ppd = std::string(kPpd) + "*OpenUI *NvMargin/Margin: PickOne\n*DefaultNvMargin: 3\n";
+  for (int margin = 3; margin <= 30; ++margin) {
+    ppd += "*NvMargin " + std::to_string(margin) + "/" + std::to_string(margin) + " mm: \"\"\n";
+  }
+  ppd += "*CloseUI: *NvMargin\n";
+  auto added_and_synced = [&ppd](const HandedLabel& label) {
+    std::string synced = ppd;
+    ApplySync(synced, PlanSync(ppd, {ReadBack(label)}));
+    return std::make_pair(AddLabelPageSize(ppd, PageSizeOf(label)), synced);
+  };
+
+  const struct {
+    double width, length, top, bottom, left, right;
+    std::string area;  // the *ImageableArea both give
+  } geometries[] = {
+      {30.5, 40.25, 3, 2, 1.5, 1.25, "4.25 5.67 82.91 105.59"},
+      {62, 57, 1.5, 1.5, 1.25, 1, "3.54 4.25 172.91 157.32"},
+      {40, 30, 0, 0, 0, 0, "0.00 0.00 113.39 85.04"},
+      {102.01, 20.25, 0.01, 9.99, 0.35, 2.65, "0.99 28.32 281.65 57.37"},
+  };
+  for (const auto& g : geometries) {
+    HandedLabel label = Label("NvL0D3E0640A1B2", "Edge");
+    label.geometry = {0, g.width, g.length, g.top, g.bottom, g.left, g.right, 0, 0, 0, 0};
+    const auto [added, synced] = added_and_synced(label);
+    EXPECT_EQ(synced, added) << g.area;
+    EXPECT_NE(added.find("*ImageableArea NvL0D3E0640A1B2/Edge: \"" + g.area + "\"\n"),
+              std::string::npos)
+        << g.area;
+  }
+
+  const struct {
+    double length_mm;
+    int whole;  // the millimetres the constraints are for
+  } lengths[] = {{30, 30}, {20.25, 20}, {58.996, 59}, {58.994, 59}, {56.996, 56},
+                 {57.004, 57}, {99.999, 100}};
+  for (const auto& c : lengths) {
+    HandedLabel label = Label("NvL0D3E0640A1B2", "Edge");
+    label.geometry.length_mm = c.length_mm;
+    EXPECT_EQ(PageSizeOf(label).length_mm, c.whole) << c.length_mm;
+    EXPECT_EQ(PageSizeOf(ReadBack(label)).length_mm, c.whole) << c.length_mm;
   }
 }
 

@@ -1,5 +1,7 @@
 // The statements of a PPD's text, read line by line without losing a byte:
-// what a change of some statements needs to keep every other line as it is.
+// what a change of some statements needs to keep every other line as it is,
+// and the one reading of a PPD for every program that looks into one (the
+// spooler side's editing, the paper size tool's label listing).
 #ifndef PPD_STATEMENTS_H
 #define PPD_STATEMENTS_H
 
