@@ -8,16 +8,19 @@
 #include "file_read.h"
 #include "file_replace.h"
 #include "numbers.h"
-#include "line_reader.h"
 
 int fread_line_string(char* buffer, int size, FILE* fp) {
   if (size < 1) return 0;
-  buffer[0] = '\0';
-  if (size == 1) return 0;
-  LineReader reader(fp, size - 1, LineReader::kOnePiece);
-  const char* piece;
-  const int count = reader.Next(&piece);
-  if (count > 0) std::memcpy(buffer, piece, static_cast<size_t>(count) + 1);
+  // One byte at a time up to the line's end, so that no byte past it is
+  // taken from the stream; one thread reads it, so no locking per byte.
+  int count = 0;
+  while (count < size - 1) {
+    const int c = getc_unlocked(fp);
+    if (c == EOF) break;
+    buffer[count++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[count] = '\0';
   return count;
 }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,79 @@ TEST(FreadLineStringTest, NothingIsWrittenPastTheBuffer) {
     EXPECT_EQ(buffer[0], '#') << size;
   }
   EXPECT_EQ(std::ftell(fp), 15);
+  std::fclose(fp);
+}
+
+// The pieces contents must come in, worked out plainly over the string:
+// each up to and including its newline, at most max bytes.
+std::vector<std::string> ExpectedPieces(const std::string& contents, size_t max) {
+  std::vector<std::string> pieces;
+  size_t at = 0;
+  while (at < contents.size()) {
+    size_t length = std::min(max, contents.size() - at);
+    const size_t newline = contents.find('\n', at);
+    if (newline != std::string::npos && newline - at < length) length = newline - at + 1;
+    pieces.push_back(contents.substr(at, length));
+    at += length;
+  }
+  return pieces;
+}
+
+// A large file of mixed lines, long and short, with NUL bytes and carriage
+// returns, read through the stream's own buffering.
+TEST(FreadLineStringTest, ALargeFileComesInThePiecesOfItsLines) {
+  std::mt19937 random(99);
+  std::string large;
+  while (large.size() < 300 * 1024) {
+    const size_t length = random() % 3 == 0 ? random() % 5000 : random() % 80;
+    for (size_t i = 0; i < length; ++i) large += static_cast<char>('a' + random() % 26);
+    if (random() % 50 == 0) large += '\0';
+    if (random() % 20 == 0) large += '\r';
+    large += '\n';
+  }
+  for (const std::string& contents : {large, large + "tail"}) {
+    FILE* fp = std::tmpfile();
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(std::fwrite(contents.data(), 1, contents.size(), fp), contents.size());
+    std::rewind(fp);
+    std::vector<std::string> pieces;
+    std::vector<char> buffer(kPaperTextSize);
+    int count;
+    long read = 0;
+    while ((count = fread_line_string(buffer.data(), kPaperTextSize, fp)) > 0) {
+      pieces.emplace_back(buffer.data(), static_cast<size_t>(count));
+      read += count;
+      // No byte past the piece is taken from the stream.
+      ASSERT_EQ(std::ftell(fp), read);
+    }
+    EXPECT_EQ(std::ferror(fp), 0);
+    EXPECT_EQ(pieces, ExpectedPieces(contents, kPaperTextSize - 1));
+    std::fclose(fp);
+  }
+}
+
+// The caller goes on reading the stream itself right after the line.
+TEST(FreadLineStringTest, TheStreamGoesOnRightAfterTheLine) {
+  FILE* fp = std::tmpfile();
+  ASSERT_NE(fp, nullptr);
+  ASSERT_GE(std::fputs("one\ntwo\n", fp), 0);
+  std::rewind(fp);
+  char buffer[kPaperTextSize];
+  ASSERT_EQ(fread_line_string(buffer, sizeof buffer, fp), 4);
+  EXPECT_STREQ(buffer, "one\n");
+  EXPECT_EQ(std::fgetc(fp), 't');
+  std::fclose(fp);
+}
+
+// A read error ends the line as the end of the file does; the stream's
+// error flag tells them apart.
+TEST(FreadLineStringTest, AReadErrorEndsTheLineAndIsFlagged) {
+  FILE* fp = std::fopen("/", "r");  // a directory: reading it fails
+  ASSERT_NE(fp, nullptr);
+  char buffer[kPaperTextSize];
+  EXPECT_EQ(fread_line_string(buffer, sizeof buffer, fp), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_NE(std::ferror(fp), 0);
   std::fclose(fp);
 }
 
