@@ -1,5 +1,7 @@
 #include "function_file.h"
 
+#include <cstring>
+
 #include "settings_file.h"
 #include "text_lines.h"
 
@@ -9,7 +11,9 @@ SettingsToolFunctionFile ReadFunctionFileForSettings(std::string_view text) {
   TextLines lines(text, kSettingsToolPiece);
   std::string_view piece;
   while (lines.Next(piece)) {
-    const std::string_view line = WithoutLineFeed(piece);
+    // The settings tool takes a line as text: up to a NUL byte.
+    std::string_view line = WithoutLineFeed(piece);
+    line = line.substr(0, strnlen(line.data(), line.size()));
     LabelEntry entry;
     if (ReadLabelEntry(line, entry) && IsSettingsEntry(entry)) file.labels.push_back(entry);
     const std::string bare = WithoutBlanks(line);

@@ -23,13 +23,7 @@ bool ReadLabelEntry(std::string_view line, LabelEntry& entry) {
   entry.length = high * 16 + low;
   entry.slash = content.size() > kEntryIdLength && content[kEntryIdLength] == '/';
   if (content.size() > kEntryIdLength + 1) {
-    const std::string_view name =
-        content.substr(kEntryIdLength + 1, static_cast<size_t>(entry.length));
-    const void* name_nul = std::memchr(name.data(), '\0', name.size());
-    entry.name = name_nul != nullptr
-                     ? name.substr(0, static_cast<size_t>(static_cast<const char*>(name_nul) -
-                                                          name.data()))
-                     : name;
+    entry.name = content.substr(kEntryIdLength + 1, static_cast<size_t>(entry.length));
   }
   entry.whole = content.size() >= static_cast<size_t>(kEntryIdLength + 1 + entry.length) &&
                 std::memchr(rest.data(), '\0', kEntryIdLength) == nullptr;

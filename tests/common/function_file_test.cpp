@@ -31,6 +31,16 @@ TEST(FunctionFileTest, TheSettingsToolTakesItsSelectionLinesAndEntries) {
   EXPECT_EQ(file.labels[1].name, "Short");  // cut short by the line's end, as it reads
 }
 
+// The settings tool reads a line as text, up to a NUL byte.
+TEST(FunctionFileTest, TheSettingsToolReadsALineUpToANulByte) {
+  using namespace std::string_literals;
+  const std::string text = "NvL073C028A1B2C/My\0abel\nNvL073C\0"s "028A1B2D/MyLabel\n";
+  const SettingsToolFunctionFile file = ReadFunctionFileForSettings(text);
+  ASSERT_EQ(file.labels.size(), 1u);
+  EXPECT_EQ(file.labels[0].name, "My");
+  EXPECT_EQ(file.labels[0].id, "NvL073C028A1B2C");
+}
+
 TEST(FunctionFileTest, ThePaperSizeToolTakesWholeEntriesWhateverTheSeparator) {
   const std::vector<EntryLine> lines = ReadEntryLines(kText);
   ASSERT_EQ(lines.size(), 3u);

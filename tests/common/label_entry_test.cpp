@@ -33,6 +33,8 @@ TEST(LabelEntryTest, OneReadingGivesWhatEachToolTakes) {
       // The search stops at a NUL byte; a NUL in the identifier spoils it.
       {"x\0NvL073C028A1B2C/MyLabel"s, false, "", "", false, false},
       {"NvL07\0C028A1B2C/MyLabel"s, true, "NvL07\0C028A1B2C"s, "MyLabel", true, false},
+      // A NUL byte in a name is a byte of it.
+      {"NvL073C028A1B2C/My\0abel"s, true, "NvL073C028A1B2C", "My\0abel"s, true, true},
       {"no entry here", false, "", "", false, false},
   };
   for (const Case& c : cases) {
