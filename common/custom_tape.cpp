@@ -9,7 +9,8 @@ int GetLabel_name_id(const char* pszText, char* pszName, char* pszId) {
   if (pszText == nullptr || pszText[0] == '\0') return -1;
   LabelEntry entry;
   if (!ReadLabelEntry(pszText, entry) || !IsSettingsEntry(entry)) return 0;
-  std::memcpy(pszName, entry.name.data(), entry.name.size());
+  // An empty name may be a view of nothing at all.
+  if (!entry.name.empty()) std::memcpy(pszName, entry.name.data(), entry.name.size());
   pszName[entry.name.size()] = '\0';
   std::memcpy(pszId, entry.id.data(), entry.id.size());
   pszId[entry.id.size()] = '\0';

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "custom_tape.h"
+#include "numbers.h"
 #include "func_file.h"
 #include "fuzz_support.h"
 #include "param_access.h"
@@ -66,7 +67,7 @@ void CheckParserAlone(const uint8_t* data, size_t size) {
   fuzz::Require(std::strncmp(entry, id.get(), kLabelIdLength) == 0,
                 "the identifier is the text's first entry");
   // The name is as long as the identifier says, or ends with the text.
-  size_t stated = std::strtoul(std::string(entry + 3, 2).c_str(), nullptr, 16);
+  const size_t stated = static_cast<size_t>(HexDigitValue(entry[3]) * 16 + HexDigitValue(entry[4]));
   const char* after = entry + kLabelIdLength + 1;
   size_t nameLength = std::strlen(name.get());
   fuzz::Require(nameLength == strnlen(after, stated), "the name has the stated length");

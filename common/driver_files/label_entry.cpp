@@ -22,8 +22,8 @@ bool ReadLabelEntry(std::string_view line, LabelEntry& entry) {
   if (low < 0 || high * 16 + low > kEntryMostName) return true;
   entry.length = high * 16 + low;
   entry.slash = content.size() > kEntryIdLength && content[kEntryIdLength] == '/';
-  if (content.size() > kEntryIdLength + 1) {
-    entry.name = content.substr(kEntryIdLength + 1, static_cast<size_t>(entry.length));
+  if (rest.size() > kEntryIdLength + 1) {
+    entry.name = rest.substr(kEntryIdLength + 1, static_cast<size_t>(entry.length));
   }
   entry.whole = content.size() >= static_cast<size_t>(kEntryIdLength + 1 + entry.length) &&
                 std::memchr(rest.data(), '\0', kEntryIdLength) == nullptr;

@@ -15,8 +15,8 @@ inline constexpr int kEntryMostName = 99;
 struct LabelEntry {
   // The 15 characters from "NvL" on, fewer when the line ends sooner.
   std::string_view id;
-  // The name, as long as the length field says, cut where the line's text
-  // (its line feed left out) ends first.
+  // The name, as long as the length field says, cut where the line ends
+  // first.
   std::string_view name;
   // The length field; -1 when it is no two hexadecimal digits of at most 99.
   int length = -1;

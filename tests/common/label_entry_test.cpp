@@ -23,9 +23,9 @@ TEST(LabelEntryTest, OneReadingGivesWhatEachToolTakes) {
       // Another separator: the paper size tool does not look at it.
       {"NvL073C028A1B2C:MyLabel", true, "NvL073C028A1B2C", "MyLabel", false, true},
       // A name cut short: the settings tool takes what is there, the paper
-      // size tool no entry; a line feed is no part of a name.
+      // size tool no entry, also where the name would take in the line feed.
       {"NvL0A3C028A1B2C/Abc", true, "NvL0A3C028A1B2C", "Abc", true, false},
-      {"NvL033C028A1B2C/Ab\n", true, "NvL033C028A1B2C", "Ab", true, false},
+      {"NvL033C028A1B2C/Ab\n", true, "NvL033C028A1B2C", "Ab\n", true, false},
       // No length, or one past 99 characters.
       {"NvLZZ3C028A1B2C/Abc", true, "NvLZZ3C028A1B2C", "", false, false},
       {"NvL643C028A1B2C/Abc", true, "NvL643C028A1B2C", "", false, false},
