@@ -5,18 +5,6 @@
 
 #include "label_entry.h"
 
-int GetLabel_name_id(const char* pszText, char* pszName, char* pszId) {
-  if (pszText == nullptr || pszText[0] == '\0') return -1;
-  LabelEntry entry;
-  if (!ReadLabelEntry(pszText, entry) || !IsSettingsEntry(entry)) return 0;
-  // An empty name may be a view of nothing at all.
-  if (!entry.name.empty()) std::memcpy(pszName, entry.name.data(), entry.name.size());
-  pszName[entry.name.size()] = '\0';
-  std::memcpy(pszId, entry.id.data(), entry.id.size());
-  pszId[entry.id.size()] = '\0';
-  return 1;
-}
-
 int TapeList::Add(const char* pszName, const char* pszId) {
   if (std::strlen(pszName) > kTapeTextMax || std::strlen(pszId) > kTapeTextMax) return -1;
   try {
@@ -49,10 +37,6 @@ int TapeList::FindName(const char* pszName) const {
 int TapeList::FindId(const char* pszId) const {
   const auto found = ids_.find(pszId);
   return found != ids_.end() ? found->second : -1;
-}
-
-int add_tape(TapeList* pList, const char* pszName, const char* pszId) {
-  return pList->Add(pszName, pszId);
 }
 
 bool IsLabelIdentifier(const std::string& keyword) { return HasIdentifierShape(keyword); }

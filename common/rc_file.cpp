@@ -32,28 +32,6 @@ void ApplyParamLine(const char* pszLine, RcInfo* pRcInfo) {
 
 }  // namespace
 
-char* ReadLine(char* pszBuf, int nSize, FILE* fp) {
-  if (std::fgets(pszBuf, nSize, fp) == nullptr) return nullptr;
-  char* newline = std::strchr(pszBuf, '\n');
-  if (newline != nullptr) *newline = '\0';
-  return pszBuf;
-}
-
-char* EraseSpace(char* pszLine) {
-  // Runs without blanks move as a whole: most lines have none or few.
-  char* out = pszLine + std::strcspn(pszLine, " \t");
-  const char* in = out;
-  while (*in != '\0') {
-    in += std::strspn(in, " \t");
-    const size_t run = std::strcspn(in, " \t");
-    std::memmove(out, in, run);
-    out += run;
-    in += run;
-  }
-  *out = '\0';
-  return pszLine;
-}
-
 Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   // A settings file, -rcfile's too, is read only as a data file: no link,
   // FIFO or device, nothing beyond the size bound.

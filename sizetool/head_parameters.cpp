@@ -30,17 +30,3 @@ Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
   return Status::Ok();
 }
 
-Status headparam(LabelRequest& request) {
-  NvPrint("paper_size_tool", "headparam");
-  const std::string path = SettingsFilePath(request.model_name);
-  if (!SetFilePath(request, path)) {
-    std::printf("Not found '%s'\n", path.c_str());
-    return Status::NotFound();
-  }
-  HeadParameters head{request.resolution, request.head_width};
-  Status status = ReadHeadParameters(path, head);
-  if (status.not_found()) std::printf("Not found '%s'\n", path.c_str());
-  request.resolution = head.resolution;
-  request.head_width = head.head_width;
-  return status;
-}
