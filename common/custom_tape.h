@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 constexpr int kLabelIdLength = 15;     // "NvL" and twelve hexadecimal digits
@@ -19,20 +19,25 @@ struct TapeEntry {
 };
 
 // The custom labels in the order they were added, and the one chosen as
-// media size. Names and identifiers are each held once: hash maps find them,
-// so that a list of n labels costs O(n) to build.
+// media size. An open-addressed index over the entries themselves finds a
+// name or an identifier, so that a list of n labels costs O(n) to build
+// without a further allocation per label.
 class TapeList {
  public:
   // Appends a label. Returns the new count; the unchanged count when the
   // name or the identifier is already listed; -1 when either is longer than
   // 32 characters or memory is exhausted.
   int Add(const char* pszName, const char* pszId);
+  // The same for texts that hold no NUL byte.
+  int Add(std::string_view name, std::string_view id);
+  // Room for count labels, so that adding them grows nothing.
+  void Reserve(size_t count);
 
   int Count() const { return static_cast<int>(tapes_.size()); }
   const TapeEntry& operator[](int i) const { return tapes_[static_cast<size_t>(i)]; }
   // Position of the label with this name or identifier, or -1.
-  int FindName(const char* pszName) const;
-  int FindId(const char* pszId) const;
+  int FindName(std::string_view name) const { return Find(name, &TapeEntry::szName, names_); }
+  int FindId(std::string_view id) const { return Find(id, &TapeEntry::szId, ids_); }
 
   // The label chosen as media size: its position, -1 for none.
   int current() const { return current_; }
@@ -43,9 +48,17 @@ class TapeList {
   }
 
  private:
+  using Field = char (TapeEntry::*)[kTapeTextMax + 1];
+  // The slot of text in index: the one holding it, or the empty one where
+  // it would go.
+  size_t Slot(std::string_view text, Field field, const std::vector<int32_t>& index) const;
+  int Find(std::string_view text, Field field, const std::vector<int32_t>& index) const;
+  // Makes both indexes at least twice as large as count entries need.
+  void Rehash(size_t count);
+
   std::vector<TapeEntry> tapes_;
-  std::unordered_map<std::string, int> names_;
-  std::unordered_map<std::string, int> ids_;
+  std::vector<int32_t> names_;  // positions in tapes_, -1 for an empty slot
+  std::vector<int32_t> ids_;
   int current_ = -1;
 };
 

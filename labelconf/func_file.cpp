@@ -79,9 +79,8 @@ void ApplyConstraintLine(const char* pszLine, RcInfo& record) {
 
 void ApplyFunctionFile(const std::string& text, RcInfo& record, TapeList& tapes) {
   const SettingsToolFunctionFile file = ReadFunctionFileForSettings(text);
-  for (const LabelEntry& entry : file.labels) {
-    tapes.Add(std::string(entry.name).c_str(), std::string(entry.id).c_str());
-  }
+  tapes.Reserve(static_cast<size_t>(tapes.Count()) + file.labels.size());
+  for (const LabelEntry& entry : file.labels) tapes.Add(entry.name, entry.id);
   for (const std::string& line : file.selection) ApplyConstraintLine(line.c_str(), record);
 }
 

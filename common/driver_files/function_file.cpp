@@ -16,13 +16,17 @@ SettingsToolFunctionFile ReadFunctionFileForSettings(std::string_view text) {
     line = line.substr(0, strnlen(line.data(), line.size()));
     LabelEntry entry;
     if (ReadLabelEntry(line, entry) && IsSettingsEntry(entry)) file.labels.push_back(entry);
-    const std::string bare = WithoutBlanks(line);
-    if (bare.empty() || bare[0] == '#') continue;
+    // Outside "[SelectionItem]" only a header counts: most lines (the
+    // labels) need no copy without blanks.
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    if (!in_section && line[first] != '[') continue;
+    std::string bare = WithoutBlanks(line);
     if (bare[0] == '[' || !in_section) {
       in_section = bare == "[SelectionItem]";
       continue;
     }
-    file.selection.push_back(bare);
+    file.selection.push_back(std::move(bare));
   }
   return file;
 }
