@@ -12,13 +12,18 @@ constexpr char kFirstLine[] = "nvlabelkit journal 1";
 
 // Values may hold any byte: line feeds, tabs and backslashes are escaped.
 std::string Escaped(const std::string& text) {
+  // Runs without a byte to escape are copied whole: most texts have none.
   std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+  out.reserve(text.size() + 8);
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\\' && c != '\n' && c != '\t') continue;
+    out.append(text, run, i - run);
+    out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : "\\t";
+    run = i + 1;
   }
+  out.append(text, run, std::string::npos);
   return out;
 }
 

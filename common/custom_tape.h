@@ -5,6 +5,7 @@
 #define CUSTOM_TAPE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,10 @@ class TapeList {
   int Count() const { return static_cast<int>(tapes_.size()); }
   const TapeEntry& operator[](int i) const { return tapes_[static_cast<size_t>(i)]; }
   // Position of the label with this name or identifier, or -1.
-  int FindName(std::string_view name) const { return Find(name, &TapeEntry::szName, names_); }
-  int FindId(std::string_view id) const { return Find(id, &TapeEntry::szId, ids_); }
+  int FindName(std::string_view name) const {
+    return Find(name, &TapeEntry::szName, names_.get());
+  }
+  int FindId(std::string_view id) const { return Find(id, &TapeEntry::szId, ids_.get()); }
 
   // The label chosen as media size: its position, -1 for none.
   int current() const { return current_; }
@@ -49,16 +52,29 @@ class TapeList {
 
  private:
   using Field = char (TapeEntry::*)[kTapeTextMax + 1];
+  // One slot of an index: the text's hash and its entry's position plus 1;
+  // 0 for an empty slot, so that a new index is memory the system gives
+  // cleared.
+  struct IndexSlot {
+    uint32_t hash;
+    int32_t position;
+  };
+  struct FreeIndex {
+    void operator()(IndexSlot* slots) const;
+  };
+  using Index = std::unique_ptr<IndexSlot[], FreeIndex>;
   // The slot of text in index: the one holding it, or the empty one where
   // it would go.
-  size_t Slot(std::string_view text, Field field, const std::vector<int32_t>& index) const;
-  int Find(std::string_view text, Field field, const std::vector<int32_t>& index) const;
-  // Makes both indexes at least twice as large as count entries need.
-  void Rehash(size_t count);
+  size_t Slot(std::string_view text, uint32_t hash, Field field, const IndexSlot* index) const;
+  int Find(std::string_view text, Field field, const IndexSlot* index) const;
+  // Makes both indexes at least twice as large as count entries need;
+  // false when memory is exhausted (the indexes are then as they were).
+  bool Rehash(size_t count);
 
   std::vector<TapeEntry> tapes_;
-  std::vector<int32_t> names_;  // positions in tapes_, -1 for an empty slot
-  std::vector<int32_t> ids_;
+  Index names_;
+  Index ids_;
+  size_t index_size_ = 0;  // slots of each index, a power of two
   int current_ = -1;
 };
 

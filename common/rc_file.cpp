@@ -38,7 +38,7 @@ Status LoadRcFile(const char* pszPath, RcInfo* pRcInfo) {
   std::string text;
   const Status read = ReadDataFile(pszPath, text);
   if (!read.ok()) return FileError(pszPath, read.system_error());
-  const SettingsFileText file = ReadSettingsFileText(text);
+  const SettingsFileText file = ReadSettingsFileText(text, SettingsReading::kRecord);
   if (!file.section.empty()) {
     CopyCut(pRcInfo->szPrinterName, sizeof pRcInfo->szPrinterName, file.section.c_str());
   }

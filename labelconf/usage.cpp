@@ -1,6 +1,7 @@
 #include "usage.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "custom_tape.h"
@@ -28,20 +29,35 @@ void PrintRow(FILE* fp, const ParamEntry& param, int nRow, const TapeList& tapes
     // hand: thousands of labels must not cost a formatted print each.
     // At a terminal, no name's bytes may work as a control sequence.
     const bool terminal = ToTerminal(fp);
-    std::string lines;
+    // Written a block at a time; a line takes at most two names of 32
+    // bytes and 16 more.
+    constexpr size_t kBlock = 16384;
+    constexpr size_t kMostLine = 2 * kTapeTextMax + 16;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    char* const start = block.get();
+    char* out = start;
     std::string shown;
     for (int i = 0; i < tapes.Count(); ++i) {
+      if (static_cast<size_t>(out - start) > kBlock - kMostLine) {
+        std::fwrite(start, 1, static_cast<size_t>(out - start), fp);
+        out = start;
+      }
       const char* name = tapes[i].szName;
       if (terminal) {
         shown = ForTerminal(name);
         name = shown.c_str();
       }
       const size_t length = std::strlen(name);
-      lines.append("   ").append(name, length);
-      if (length < 9) lines.append(9 - length, ' ');
-      lines.append(" : ").append(name, length).append("\n");
+      std::memcpy(out, "   ", 3);
+      std::memcpy(out + 3, name, length);
+      out += 3 + length;
+      for (size_t pad = length; pad < 9; ++pad) *out++ = ' ';
+      std::memcpy(out, " : ", 3);
+      std::memcpy(out + 3, name, length);
+      out += 3 + length;
+      *out++ = '\n';
     }
-    std::fwrite(lines.data(), 1, lines.size(), fp);
+    std::fwrite(start, 1, static_cast<size_t>(out - start), fp);
   }
 }
 

@@ -24,7 +24,7 @@ Status ReadHeadParameters(const std::string& path, HeadParameters& head) {
     }
     return Status::NotFound(0, path);
   }
-  const SettingsFileText file = ReadSettingsFileText(text);
+  const SettingsFileText file = ReadSettingsFileText(text, SettingsReading::kHead);
   if (file.has_resolution) head.resolution = file.resolution;
   if (file.has_head_width) head.head_width = file.head_width;
   return Status::Ok();

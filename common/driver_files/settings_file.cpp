@@ -75,10 +75,11 @@ std::string WithoutBlanks(std::string_view line) {
   return bare;
 }
 
-SettingsFileText ReadSettingsFileText(std::string_view text) {
+SettingsFileText ReadSettingsFileText(std::string_view text, SettingsReading reading) {
   SettingsFileText file;
-  ReadRecordLines(text, file);
-  ReadHeadLines(text, file);
+  const int wanted = static_cast<int>(reading);
+  if ((wanted & static_cast<int>(SettingsReading::kRecord)) != 0) ReadRecordLines(text, file);
+  if ((wanted & static_cast<int>(SettingsReading::kHead)) != 0) ReadHeadLines(text, file);
   return file;
 }
 

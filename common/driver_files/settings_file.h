@@ -29,7 +29,11 @@ struct SettingsFileText {
   int32_t head_width = 0;  // dots
 };
 
-SettingsFileText ReadSettingsFileText(std::string_view text);
+// Which readings a caller needs; each tool takes only its own.
+enum class SettingsReading { kRecord = 1, kHead = 2, kBoth = 3 };
+
+SettingsFileText ReadSettingsFileText(std::string_view text,
+                                      SettingsReading reading = SettingsReading::kBoth);
 
 // The line without blanks and tabs, cut at a NUL byte.
 std::string WithoutBlanks(std::string_view line);
