@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Measures what one run of each tool costs:
-#   - instructions counted by callgrind (stable on a busy machine, unlike
+#   - instructions counted by callgrind (exact from run to run, unlike
 #     seconds) at 20, 1k and 10k custom labels, against a C "hello world"
 #     measured in the same run, with a stand-in spooler side that succeeds;
 #   - the time the bash completion takes to offer the labels at 10k;
-#   - the wall time of a label addition and a deletion that go through the
-#     real nvsizetoolcups to a private print server, against the time
-#     "lpadmin -p labels -P <the queue's own PPD>" takes there, each the
-#     median of 20 runs.
-# Exits non-zero when a goal is missed:
-#   - every run with 20 labels: at most 2.5 times the floor;
-#   - every run: 10k labels at most 11 times 1k, and at most 25M;
-#   - completing -media or -d at 10k labels: within 100 ms;
-#   - a label addition and a deletion: each within 2 times the lpadmin run.
+#   - the wall time of a label addition, a deletion and a replacement that
+#     go through the real nvsizetoolcups to a private print server, against
+#     "lpadmin -p labels -P <the queue's own PPD>" there, each the median of
+#     20 runs;
+#   - the wall time of --sync adding the labels of a 10k tree to a fresh
+#     queue, against one "lpadmin -P" of the PPD that results, and of --list
+#     and a --sync that changes nothing, against one "lpoptions -l" of that
+#     queue.
+# Goals, each against its reference in the same run:
+#   - every run with 20 labels: at most 2.0 times the floor;
+#   - every run with 10k labels: at most 12M, and at most 10.5 times 1k;
+#   - completing -media or -d at 10k labels: within 50 ms;
+#   - a label addition and a deletion: each within 1.5 times lpadmin, a
+#     replacement within 2 times;
+#   - at 10k labels --list and a --sync that changes nothing: each within 2
+#     times lpoptions -l; --sync adding them all: within 3 times lpadmin -P.
 #
-#   scripts/bench.sh            full run, judged
-#   scripts/bench.sh --quick    20 and 100 labels, one spooler run of each
-#                               kind; prints the figures and judges none
-#                               (run by scripts/test.sh, so that every step
-#                               keeps working)
+#   scripts/bench.sh            full run: every goal judged
+#   scripts/bench.sh --quick    the instruction counts at 20, 1k and 10k
+#                               labels, judged (they are exact, so the test
+#                               command runs this and fails on a miss); one
+#                               run of each timed step, at 100 labels for
+#                               the queue's, printed but never judged
 #
 # Either mode fails, with a message on standard error, when a step does: a
 # command ending non-zero, a wrong completion answer, a label that does not
@@ -47,12 +55,13 @@ case "${1-}" in
   --quick) quick=1 ;;
   *) usage ;;
 esac
+sizes=(20 1000 10000)
 if ((quick)); then
-  sizes=(20 100)
   runs=1
+  queue_labels=100
 else
-  sizes=(20 1000 10000)
   runs=20
+  queue_labels=10000
 fi
 largest=${sizes[-1]}
 
@@ -185,12 +194,12 @@ for i in "${!names[@]}"; do
   r_small="$(awk -v a="${counts[0]}" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')"
   r_big="$(awk -v a="${counts[-1]}" -v b="${counts[-2]}" 'BEGIN { printf "%.2f", a / b }')"
   printf '%s %s | %s |\n' "$row" "$r_small" "$r_big"
-  ((quick)) && continue
-  awk -v r="$r_small" 'BEGIN { exit !(r > 2.5) }' &&
-    { echo "MISSED: ${names[$i]} at $small labels" >&2; missed=1; }
-  awk -v r="$r_big" 'BEGIN { exit !(r > 11) }' &&
-    { echo "MISSED: ${names[$i]} $big / $before" >&2; missed=1; }
-  [ "${counts[-1]}" -le 25000000 ] || { echo "MISSED: ${names[$i]} at $big over 25M" >&2; missed=1; }
+  # Counts are exact: judged in both modes.
+  awk -v r="$r_small" 'BEGIN { exit !(r > 2.0) }' &&
+    { echo "MISSED: ${names[$i]} at $small labels over 2.0 times the floor" >&2; missed=1; }
+  awk -v r="$r_big" 'BEGIN { exit !(r > 10.5) }' &&
+    { echo "MISSED: ${names[$i]} $big / $before over 10.5" >&2; missed=1; }
+  [ "${counts[-1]}" -le 12000000 ] || { echo "MISSED: ${names[$i]} at $big over 12M" >&2; missed=1; }
 done
 
 # The completion at the largest tree: the best of five answers, in
@@ -231,7 +240,7 @@ for pair in "nvlabelconf_kl6112a -media" "nvsizetoollpr_kl6112a -d"; do
   ms="$(complete_ms "$command" "$option")" || fail "completing $command $option failed"
   printf 'completing %s %s at %s labels: %s ms\n' "$command" "$option" "$big" "$ms"
   ((quick)) && continue
-  [ "$ms" -le 100 ] || { echo "MISSED: completion of $option over 100 ms" >&2; missed=1; }
+  [ "$ms" -le 50 ] || { echo "MISSED: completion of $option over 50 ms" >&2; missed=1; }
 done
 
 # The spooler: the real nvsizetoolcups in a copy of the sample tree, a
@@ -264,13 +273,17 @@ timed() {
 }
 
 # Every run does real work: each addition adds a label the queue does not
-# have, the deletion takes it away again, and lpadmin replaces the PPD.
+# have, the replacement gives it another size, the deletion takes it away
+# again, and lpadmin replaces the PPD.
 adds=()
+replaces=()
 deletes=()
 lpadmins=()
 for ((i = 1; i <= runs; i++)); do
   timed adds nvsizetoollpr_kl6112a -P labels -n "Bench $i" -w 40 -h 30 -g 3 -S 1
   grep -qF "/Bench $i:" "$queue_ppd" || fail "after adding 'Bench $i' the queue has no such page size"
+  timed replaces nvsizetoollpr_kl6112a -P labels -n "Bench $i" -w 50 -h 30 -g 3 -S 1
+  grep -qF "/Bench $i:" "$queue_ppd" || fail "after replacing 'Bench $i' the queue has no such page size"
   timed deletes nvsizetoollpr_kl6112a -P labels -d "Bench $i"
   ! grep -qF "/Bench $i:" "$queue_ppd" || fail "after deleting 'Bench $i' the queue still has it"
   timed lpadmins lpadmin -p labels -P "$work/labels.ppd"
@@ -280,28 +293,77 @@ median_ms() {
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Judged in the full run only: wall times are figures where machines are busy.
+judge() {  # name ratio most
+  ((quick)) && return 0
+  awk -v r="$2" -v m="$3" 'BEGIN { exit !(r > m) }' &&
+    { echo "MISSED: $1 over $3 times its reference" >&2; missed=1; }
+  return 0
+}
 
 add_ms="$(median_ms "${adds[@]}")"
+replace_ms="$(median_ms "${replaces[@]}")"
 delete_ms="$(median_ms "${deletes[@]}")"
 lpadmin_ms="$(median_ms "${lpadmins[@]}")"
-ratio() { awk -v a="$1" -v b="$lpadmin_ms" 'BEGIN { printf "%.2f", a / b }'; }
-add_ratio="$(ratio "$add_ms")"
-delete_ratio="$(ratio "$delete_ms")"
+add_ratio="$(ratio "$add_ms" "$lpadmin_ms")"
+replace_ratio="$(ratio "$replace_ms" "$lpadmin_ms")"
+delete_ratio="$(ratio "$delete_ms" "$lpadmin_ms")"
+
+# The queue side at many labels: a second queue of the same PPD, the
+# driver's tree with the labels, the real spooler side.
+CUPS_SERVER="$server" lpadmin -p big -E -v file:///dev/null -P "$work/labels.ppd" 2>/dev/null ||
+  fail "lpadmin could not make the queue 'big'"
+lay_tree "$queue_labels" "$work/big-root"
+rm "$work/big-root/kl6112a/lpd/nvsizetoolcups"
+ln -s "$repo/build-bench/spooler/nvsizetoolcups" "$work/big-root/kl6112a/lpd/nvsizetoolcups"
+syncs_added=()
+lists=()
+syncs_same=()
+lpoptions_runs=()
+lpadmin_big=()
+NV_TAVRIX_ROOT="$work/big-root" timed syncs_added nvsizetoollpr_kl6112a -P big --sync
+big_ppd="$work/cupsd/ppd/big.ppd"
+[ "$(grep -c '^\*PageSize NvL' "$big_ppd")" -ge "$queue_labels" ] ||
+  fail "after --sync the queue 'big' lacks page sizes of the labels"
+cp "$big_ppd" "$work/big.ppd"
+for ((i = 1; i <= (runs < 5 ? runs : 5); i++)); do
+  NV_TAVRIX_ROOT="$work/big-root" timed lists nvsizetoollpr_kl6112a -P big --list
+  NV_TAVRIX_ROOT="$work/big-root" timed syncs_same nvsizetoollpr_kl6112a -P big --sync
+  timed lpoptions_runs lpoptions -p big -l
+  timed lpadmin_big lpadmin -p big -P "$work/big.ppd"
+done
+sync_added_ms="$(median_ms "${syncs_added[@]}")"
+list_ms="$(median_ms "${lists[@]}")"
+sync_same_ms="$(median_ms "${syncs_same[@]}")"
+lpoptions_ms="$(median_ms "${lpoptions_runs[@]}")"
+lpadmin_big_ms="$(median_ms "${lpadmin_big[@]}")"
+list_ratio="$(ratio "$list_ms" "$lpoptions_ms")"
+sync_same_ratio="$(ratio "$sync_same_ms" "$lpoptions_ms")"
+sync_added_ratio="$(ratio "$sync_added_ms" "$lpadmin_big_ms")"
+
 echo
 if ((runs == 1)); then
   echo "Wall time against a private print server, one run of each:"
 else
-  echo "Wall time against a private print server, median of $runs runs of each:"
+  echo "Wall time against a private print server, median of $runs runs of each (of 5 at $(size_name "$queue_labels") labels, the first --sync once):"
 fi
 echo
-printf '| run | median ms | / lpadmin |\n|---|---|---|\n'
+printf '| run | median ms | / reference |\n|---|---|---|\n'
 printf '| label addition | %s | %s |\n' "$add_ms" "$add_ratio"
+printf '| label replacement | %s | %s |\n' "$replace_ms" "$replace_ratio"
 printf '| label deletion | %s | %s |\n' "$delete_ms" "$delete_ratio"
 printf '| lpadmin -p labels -P (the same PPD) | %s | 1.00 |\n' "$lpadmin_ms"
-if ((!quick)); then
-  awk -v r="$add_ratio" 'BEGIN { exit !(r > 2) }' &&
-    { echo "MISSED: label addition over 2 times lpadmin" >&2; missed=1; }
-  awk -v r="$delete_ratio" 'BEGIN { exit !(r > 2) }' &&
-    { echo "MISSED: label deletion over 2 times lpadmin" >&2; missed=1; }
-fi
+q="$(size_name "$queue_labels")"
+printf '| --sync adding %s labels to a fresh queue | %s | %s |\n' "$q" "$sync_added_ms" "$sync_added_ratio"
+printf '| lpadmin -p big -P (the PPD that results) | %s | 1.00 |\n' "$lpadmin_big_ms"
+printf '| --list at %s labels | %s | %s |\n' "$q" "$list_ms" "$list_ratio"
+printf '| --sync at %s labels, nothing to change | %s | %s |\n' "$q" "$sync_same_ms" "$sync_same_ratio"
+printf '| lpoptions -p big -l | %s | 1.00 |\n' "$lpoptions_ms"
+judge "label addition" "$add_ratio" 1.5
+judge "label deletion" "$delete_ratio" 1.5
+judge "label replacement" "$replace_ratio" 2
+judge "--sync adding $q labels" "$sync_added_ratio" 3
+judge "--list at $q labels" "$list_ratio" 2
+judge "--sync at $q labels with nothing to change" "$sync_same_ratio" 2
 exit "$missed"

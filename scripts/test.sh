@@ -2,9 +2,10 @@
 # Builds everything and runs the whole test suite: unit, end-to-end, fault
 # injection, crash and concurrency tests; the same suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; the benchmark once in its
-# quick mode, so that its steps keep working (its figures are not judged
-# here); then each fuzz target for a bounded time (NV_FUZZ_SECONDS, default
-# 60; 0 skips fuzzing).
+# quick mode, which fails the run when an instruction goal is missed (the
+# counts are exact; its wall times are printed, never judged); then each
+# fuzz target for a bounded time (NV_FUZZ_SECONDS, default 60; 0 skips
+# fuzzing).
 #
 #   scripts/test.sh           all of it
 #   scripts/test.sh --check   only the checks of the machine made first
@@ -58,7 +59,7 @@ scripts/configure.sh build-asan -DNV_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
 (cd build-asan && ctest -j"$(nproc)" --output-on-failure)
 
-echo "== The benchmark, quick mode (figures only) =="
+echo "== The benchmark, quick mode (instruction goals judged, times only shown) =="
 scripts/bench.sh --quick
 
 seconds="${NV_FUZZ_SECONDS:-60}"
