@@ -151,11 +151,12 @@ Status List(CupsQueue& queue, const std::vector<HandedLabel>& labels,
   // A queue without a PPD has no page size at all.
   if (status.code() == kNoPpd) ppd.clear();
   else if (!status.ok()) return status;
+  const PpdSizeIndex index(ppd);
   for (const HandedLabel& label : labels) {
-    answer += !ppd.empty() && QueueShows(ppd, label) ? "yes\n" : "no\n";
+    answer += !ppd.empty() && QueueShows(index, label) ? "yes\n" : "no\n";
   }
   // What a sync would remove: entries no installed model has a label for.
-  std::set<std::string> only = LabelKeywords(ppd);
+  std::set<std::string> only = index.label_keywords();
   for (const HandedLabel& label : labels) only.erase(label.id);
   for (const std::string& id : kept) only.erase(id);
   for (const ShownPageSize& shown : ShownPageSizes(ppd, only)) {
