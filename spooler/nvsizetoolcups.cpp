@@ -151,11 +151,12 @@ Status List(CupsQueue& queue, const std::vector<HandedLabel>& labels,
   // A queue without a PPD has no page size at all.
   if (status.code() == kNoPpd) ppd.clear();
   else if (!status.ok()) return status;
+  const PpdSizeIndex index(ppd);
   for (const HandedLabel& label : labels) {
-    answer += !ppd.empty() && QueueShows(ppd, label) ? "yes\n" : "no\n";
+    answer += !ppd.empty() && QueueShows(index, label) ? "yes\n" : "no\n";
   }
   // What a sync would remove: entries no installed model has a label for.
-  std::set<std::string> only = LabelKeywords(ppd);
+  std::set<std::string> only = index.label_keywords();
   for (const HandedLabel& label : labels) only.erase(label.id);
   for (const std::string& id : kept) only.erase(id);
   for (const ShownPageSize& shown : ShownPageSizes(ppd, only)) {
@@ -206,10 +207,12 @@ Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels,
 }
 
 // What the queue holds of the asked labels, as state_answer.h words it.
-Status State(CupsQueue& queue, const StateQuestion& question, std::string& answer) {
-  std::string ppd;
+// ppd gets the PPD it was told from ("" for a queue without one).
+Status State(CupsQueue& queue, const StateQuestion& question, std::string& answer,
+             std::string& ppd) {
   Status status = queue.FetchPpd(ppd);
   if (status.code() == kNoPpd && !question.need_ppd) {
+    ppd.clear();
     answer = StateAnswerWithout("noppd", question.labels);
     return Status::Ok();
   }
@@ -327,8 +330,8 @@ int main(int argc, char** argv) {
     return status.ok() ? Answer(request, answer) : Fail(request, status.text());
   }
   if (mode == SpoolerRequest::kState) {
-    std::string answer;
-    status = State(queue, question, answer);
+    std::string answer, ppd;
+    status = State(queue, question, answer, ppd);
     return status.ok() ? Answer(request, answer) : Fail(request, status.text());
   }
 
@@ -337,16 +340,19 @@ int main(int argc, char** argv) {
   QueueLock lock;
   status = lock.Acquire(queue.lock_key());
   if (!status.ok()) return Fail(request, status.text());
+  // The PPD the state was told from, which the change starts from.
+  std::string told;
   if (session) {
     std::string answer;
-    status = State(queue, question, answer);
+    status = State(queue, question, answer, told);
     if (!status.ok()) return Fail(request, status.text());
     if (const int waited = answer_and_wait(answer); waited != 0) return waited;
   }
   if (by_request) {
     const bool adding = mode == SpoolerRequest::kAdd;
     const LabelPageSize added = adding ? RequestedPageSize(request) : LabelPageSize{};
-    status = ChangeQueueByRequest(queue, queue_request, adding ? &added : nullptr);
+    status = ChangeQueueByRequest(queue, queue_request, adding ? &added : nullptr, nullptr,
+                                  told.empty() ? nullptr : &told);
     // A queue without a PPD has no page size to remove.
     if (!adding && status.code() == kNoPpd) status = Status::Ok();
     return status.ok() ? 0 : Fail(request, status.text());

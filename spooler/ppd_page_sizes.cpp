@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <list>
+#include <optional>
+#include <unordered_map>
 #include <map>
 #include <vector>
 
@@ -21,10 +25,13 @@ constexpr double kMillimetresPerPoint = 25.4 / 72;
 
 const char* const kSizeKeywords[] = {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"};
 
-bool IsSizeKeyword(const std::string& main) {
-  return std::find(std::begin(kSizeKeywords), std::end(kSizeKeywords), main) !=
-         std::end(kSizeKeywords);
+// The kind's place in kSizeKeywords; -1 for any other main keyword.
+long SizeKind(const std::string& main) {
+  const auto* found = std::find(std::begin(kSizeKeywords), std::end(kSizeKeywords), main);
+  return found != std::end(kSizeKeywords) ? found - std::begin(kSizeKeywords) : -1;
 }
+
+bool IsSizeKeyword(const std::string& main) { return SizeKind(main) >= 0; }
 
 bool IsConstraint(const std::string& main) {
   return main == "UIConstraints" || main == "cupsUIConstraints";
@@ -37,22 +44,32 @@ PpdEncoding EncodingOf(const std::vector<PpdStatement>& statements) {
   return EncodingNamed("");
 }
 
-// Whether the statement's value (all its lines) names keyword as one of its
-// words, as a constraint names the choices it ties together.
-bool ValueNames(const std::vector<std::string>& lines, const PpdStatement& s,
-                const std::set<std::string>& keywords) {
+// The words of the statement's value (all its lines), split at blanks, tabs
+// and line ends, quotes taken as blanks: the choices a constraint ties
+// together.
+std::vector<std::string> ValueWords(const std::vector<std::string>& lines, const PpdStatement& s) {
   std::string text = lines[s.first].substr(lines[s.first].find(':') + 1);
   for (size_t i = s.first + 1; i < s.end; ++i) text += lines[i];
   for (char& c : text) {
     if (c == '"') c = ' ';
   }
-  // The value's words, split at blanks, tabs and line ends.
+  std::vector<std::string> words;
   for (size_t start = 0; start < text.size();) {
     start = text.find_first_not_of(" \t\r\n", start);
     if (start == std::string::npos) break;
     const size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
-    if (keywords.count(text.substr(start, end - start)) != 0) return true;
+    words.push_back(text.substr(start, end - start));
     start = end;
+  }
+  return words;
+}
+
+// Whether the statement's value names one of the keywords as one of its
+// words.
+bool ValueNames(const std::vector<std::string>& lines, const PpdStatement& s,
+                const std::set<std::string>& keywords) {
+  for (const std::string& word : ValueWords(lines, s)) {
+    if (keywords.count(word) != 0) return true;
   }
   return false;
 }
@@ -115,9 +132,8 @@ std::set<std::string> MarginChoices(const std::vector<PpdStatement>& statements)
 // The constraint lines (without line ending) that the margin rule gives the
 // label, for those margin values the PPD has as choices: a constraint on a
 // choice the PPD does not have would make the PPD invalid.
-std::vector<std::string> ConstraintLines(const std::vector<PpdStatement>& statements,
+std::vector<std::string> ConstraintLines(const std::set<std::string>& choices,
                                          const LabelPageSize& label) {
-  const std::set<std::string> choices = MarginChoices(statements);
   if (choices.empty()) return {};
   char* text = nullptr;
   size_t size = 0;
@@ -157,24 +173,30 @@ struct LabelLines {
   std::vector<std::string> constraints;
 };
 
-LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageSize& label) {
-  const PpdEncoding encoding = EncodingOf(statements);
+// The four entries, in kSizeKeywords' order, with the name in the encoding.
+std::vector<LabelEntry> EntriesOf(PpdEncoding encoding, const LabelPageSize& label) {
   const std::string text = EncodeTranslationWithin(NameInEncoding(label.name, encoding), encoding);
   const std::string page_device =
       "\"<</PageSize[" + label.width + " " + label.length + "]/ImagingBBox null>>setpagedevice\"";
-  const std::pair<std::string, std::string> values[] = {
-      {"PageSize", page_device},
-      {"PageRegion", page_device},
-      {"ImageableArea",
-       "\"" + label.area[0] + " " + label.area[1] + " " + label.area[2] + " " + label.area[3] + "\""},
-      {"PaperDimension", "\"" + label.width + " " + label.length + "\""},
+  const std::string values[] = {
+      page_device,
+      page_device,
+      "\"" + label.area[0] + " " + label.area[1] + " " + label.area[2] + " " + label.area[3] + "\"",
+      "\"" + label.width + " " + label.length + "\"",
   };
-  LabelLines result;
-  for (const auto& [main, value] : values) {
-    result.entries.push_back(
-        {main, text, value, "*" + main + " " + label.keyword + "/" + text + ": " + value});
+  std::vector<LabelEntry> entries;
+  for (size_t kind = 0; kind < std::size(kSizeKeywords); ++kind) {
+    const std::string main = kSizeKeywords[kind];
+    entries.push_back({main, text, values[kind],
+                       "*" + main + " " + label.keyword + "/" + text + ": " + values[kind]});
   }
-  result.constraints = ConstraintLines(statements, label);
+  return entries;
+}
+
+LabelLines LinesOf(const std::vector<PpdStatement>& statements, const LabelPageSize& label) {
+  LabelLines result;
+  result.entries = EntriesOf(EncodingOf(statements), label);
+  result.constraints = ConstraintLines(MarginChoices(statements), label);
   return result;
 }
 
@@ -303,25 +325,39 @@ LabelPageSize PageSizeOf(const std::string& keyword, const std::string& name,
   return size;
 }
 
-bool ShowsLabelPageSize(const std::string& ppd, const LabelPageSize& label, double slack) {
-  const std::vector<std::string> lines = SplitLines(ppd);
-  const std::vector<PpdStatement> statements = ReadStatements(lines);
-  const LabelLines expected = LinesOf(statements, label);
-  for (const LabelEntry& entry : expected.entries) {
-    const auto found = std::find_if(statements.begin(), statements.end(), [&](const PpdStatement& s) {
-      return s.main == entry.main && s.option == label.keyword;
-    });
-    if (found == statements.end() || !ShowsEntry(*found, entry, slack)) return false;
+PpdSizeIndex::PpdSizeIndex(const std::string& ppd)
+    : statements_(ReadStatements(SplitLines(ppd))), encoding_(EncodingOf(statements_)) {
+  for (size_t i = 0; i < statements_.size(); ++i) {
+    const PpdStatement& s = statements_[i];
+    const long kind = SizeKind(s.main);
+    if (kind < 0 || s.option.empty()) continue;
+    auto [at, added] = first_.try_emplace(s.option);
+    if (added) at->second.fill(-1);
+    long& first = at->second[static_cast<size_t>(kind)];
+    if (first < 0) first = static_cast<long>(i);
+    if (IsLabelIdentifier(s.option)) label_keywords_.insert(s.option);
+  }
+}
+
+bool PpdSizeIndex::Shows(const LabelPageSize& label, double slack) const {
+  const auto found = first_.find(label.keyword);
+  if (found == first_.end()) return false;
+  const std::vector<LabelEntry> entries = EntriesOf(encoding_, label);
+  for (size_t kind = 0; kind < entries.size(); ++kind) {
+    const long at = found->second[kind];
+    if (at < 0 || !ShowsEntry(statements_[static_cast<size_t>(at)], entries[kind], slack)) {
+      return false;
+    }
   }
   return true;
 }
 
+bool ShowsLabelPageSize(const std::string& ppd, const LabelPageSize& label, double slack) {
+  return PpdSizeIndex(ppd).Shows(label, slack);
+}
+
 std::set<std::string> LabelKeywords(const std::string& ppd) {
-  std::set<std::string> keywords;
-  for (const PpdStatement& s : ReadStatements(SplitLines(ppd))) {
-    if (IsSizeKeyword(s.main) && IsLabelIdentifier(s.option)) keywords.insert(s.option);
-  }
-  return keywords;
+  return PpdSizeIndex(ppd).label_keywords();
 }
 
 std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label) {
@@ -345,6 +381,240 @@ std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label)
     }
   }
   return JoinLines(lines);
+}
+
+namespace {
+
+// The text of AddLabelPageSizes, built as AddLabelPageSize would build it
+// label by label, but on the statements read once: lines are inserted into
+// the gaps between the PPD's own statements (gap g lies before statement
+// g, gap S after the last), and each rule of where an entry goes becomes
+// the front or the back of one gap, or the place after an added line. A
+// label's removal of what its keyword had only marks the PPD's statements
+// and takes out the lines an earlier label of that keyword added.
+class PageSizeAdder {
+ public:
+  explicit PageSizeAdder(const std::string& ppd)
+      : lines_(SplitLines(ppd)),
+        statements_(ReadStatements(lines_)),
+        deleted_(statements_.size(), false),
+        gaps_(statements_.size() + 1),
+        eol_(LineEnding(lines_)) {
+    const size_t count = statements_.size();
+    // The first *CloseUI of each kind's choices and its last default.
+    close_ui_.fill(kNone);
+    after_default_.fill(kNone);
+    for (size_t i = 0; i < count; ++i) {
+      const PpdStatement& s = statements_[i];
+      const long kind = SizeKind(s.main);
+      if (kind >= 0 && !s.option.empty()) kind_entries_[static_cast<size_t>(kind)].push_back(i);
+      if (IsConstraint(s.main)) constraints_.push_back(i);
+      if (s.main == "CloseUI" && s.value == "*NvMargin") after_margin_ = i;
+      for (size_t k = 0; k < std::size(kSizeKeywords); ++k) {
+        if (s.main == "CloseUI" && close_ui_[k] == kNone && s.value == std::string("*") + kSizeKeywords[k]) {
+          close_ui_[k] = i;
+        }
+        if (s.main == std::string("Default") + kSizeKeywords[k]) after_default_[k] = i;
+      }
+    }
+    for (size_t k = 0; k < kind_entries_.size(); ++k) kind_tail_[k] = kind_entries_[k].size();
+    constraint_tail_ = constraints_.size();
+    limit_ = !statements_.empty() && statements_.back().unclosed ? count - 1 : kNone;
+    choices_ = MarginChoices(statements_);
+    encoding_ = EncodingOf(statements_);
+  }
+
+  std::string Add(const std::vector<LabelPageSize>& labels) {
+    if (labels.empty()) return JoinLines(lines_);
+    std::set<std::string> keywords;
+    for (const LabelPageSize& label : labels) keywords.insert(label.keyword);
+    FindOwnedStatements(keywords);
+    for (const LabelPageSize& label : labels) {
+      Delete(label.keyword);
+      Insert(label);
+    }
+    return Text();
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  using Gap = std::list<std::string>;
+  // A place for a line: in a gap, before the line at the iterator.
+  struct Place {
+    size_t gap;
+    Gap::iterator before;
+  };
+  // An added line: in a gap, at the iterator, unless a later label of its
+  // keyword took it out again.
+  struct Added {
+    size_t gap;
+    Gap::iterator line;
+    bool erased = false;
+    Place after() const { return {gap, std::next(line)}; }
+  };
+
+  // Each keyword's own statements: its size entries and the constraints
+  // that name it.
+  void FindOwnedStatements(const std::set<std::string>& keywords) {
+    for (size_t i = 0; i < statements_.size(); ++i) {
+      const PpdStatement& s = statements_[i];
+      if (IsSizeKeyword(s.main)) {
+        if (keywords.count(s.option) != 0) owned_[s.option].push_back(i);
+      } else if (IsConstraint(s.main)) {
+        for (const std::string& word : ValueWords(lines_, s)) {
+          if (keywords.count(word) != 0) owned_[word].push_back(i);
+        }
+      }
+    }
+  }
+
+  // Takes out the keyword's statements of the PPD and the lines added for
+  // it before.
+  void Delete(const std::string& keyword) {
+    const auto found = owned_.find(keyword);
+    if (found != owned_.end()) {
+      for (size_t i : found->second) deleted_[i] = true;
+      owned_.erase(found);
+    }
+    const auto lines = added_by_keyword_.find(keyword);
+    if (lines == added_by_keyword_.end()) return;
+    for (size_t i : lines->second) {
+      Added& line = added_[i];
+      gaps_[line.gap].erase(line.line);
+      line.erased = true;
+    }
+    added_by_keyword_.erase(lines);
+  }
+
+  // The place after the last line added of those listed that is still
+  // there; none when there is none.
+  std::optional<Place> AfterLastAdded(std::vector<size_t>& added) {
+    while (!added.empty() && added_[added.back()].erased) added.pop_back();
+    if (added.empty()) return std::nullopt;
+    return added_[added.back()].after();
+  }
+
+  Place Front(size_t gap) { return {gap, gaps_[gap].begin()}; }
+  Place Back(size_t gap) { return {gap, gaps_[gap].end()}; }
+  bool Limited() const { return limit_ != kNone && !deleted_[limit_]; }
+
+  // After statement i: the front of the gap that follows it, or before the
+  // last statement when that one's quoted value never closes.
+  Place After(size_t i) {
+    if (Limited() && i + 1 > limit_) return Back(limit_);
+    return Front(i + 1);
+  }
+  Place End() { return Limited() ? Back(limit_) : Back(statements_.size()); }
+  // Whether the last statement, one that never closes, is still there and
+  // the last of those listed.
+  bool LimitIs(const std::vector<size_t>& statements) const {
+    return Limited() && !statements.empty() && statements.back() == limit_;
+  }
+
+  // The last of the PPD's own statements listed that is still there.
+  size_t LastLeft(const std::vector<size_t>& statements, size_t& tail) const {
+    while (tail > 0 && deleted_[statements[tail - 1]]) --tail;
+    return tail > 0 ? statements[tail - 1] : kNone;
+  }
+
+  // Adds the line for the keyword at the place; returns the place after it.
+  Place Put(Place place, const std::string& line, const std::string& keyword,
+            std::vector<size_t>& of_kind) {
+    added_.push_back({place.gap, gaps_[place.gap].insert(place.before, line + eol_)});
+    of_kind.push_back(added_.size() - 1);
+    added_by_keyword_[keyword].push_back(added_.size() - 1);
+    return added_.back().after();
+  }
+
+  void Insert(const LabelPageSize& label) {
+    const std::vector<LabelEntry> entries = EntriesOf(encoding_, label);
+    for (size_t k = 0; k < entries.size(); ++k) {
+      // After the last entry of the kind; else before the *CloseUI of its
+      // choices; else after its default; else at the end.
+      // Added lines go before a last statement that never closes: when
+      // that is an entry of the kind, it stays the last one.
+      Place at;
+      if (LimitIs(kind_entries_[k])) {
+        at = Back(limit_);
+      } else if (const std::optional<Place> after = AfterLastAdded(added_of_kind_[k])) {
+        at = *after;
+      } else if (const size_t last = LastLeft(kind_entries_[k], kind_tail_[k]); last != kNone) {
+        at = After(last);
+      } else if (close_ui_[k] != kNone) {
+        at = Back(close_ui_[k]);
+      } else if (after_default_[k] != kNone) {
+        at = After(after_default_[k]);
+      } else {
+        at = End();
+      }
+      Put(at, entries[k].line, label.keyword, added_of_kind_[k]);
+    }
+    const std::vector<std::string> constraints = ConstraintLines(choices_, label);
+    if (constraints.empty()) return;
+    // After the last constraint; else after the margin option; else at the
+    // end.
+    Place at;
+    if (LimitIs(constraints_)) {
+      at = Back(limit_);
+    } else if (const std::optional<Place> after = AfterLastAdded(added_constraints_)) {
+      at = *after;
+    } else if (const size_t last = LastLeft(constraints_, constraint_tail_); last != kNone) {
+      at = After(last);
+    } else if (after_margin_ != kNone) {
+      at = After(after_margin_);
+    } else {
+      at = End();
+    }
+    for (const std::string& line : constraints) {
+      at = Put(at, line, label.keyword, added_constraints_);
+    }
+  }
+
+  std::string Text() {
+    // A last line without its line ending must not run into an added line.
+    if (!statements_.empty() && !deleted_.back()) {
+      std::string& line = lines_.back();
+      if (line.back() != '\n') line += eol_;
+    }
+    std::string text;
+    for (size_t g = 0; g <= statements_.size(); ++g) {
+      for (const std::string& line : gaps_[g]) text += line;
+      if (g == statements_.size() || deleted_[g]) continue;
+      for (size_t i = statements_[g].first; i < statements_[g].end; ++i) text += lines_[i];
+    }
+    return text;
+  }
+
+  std::vector<std::string> lines_;
+  std::vector<PpdStatement> statements_;
+  std::vector<bool> deleted_;
+  std::vector<Gap> gaps_;
+  std::string eol_;
+  PpdEncoding encoding_ = PpdEncoding{};
+  std::set<std::string> choices_;
+  std::unordered_map<std::string, std::vector<size_t>> owned_;
+  // The PPD's own entries of each kind and constraints, in order, each with
+  // how many of them may still be there.
+  std::array<std::vector<size_t>, 4> kind_entries_;
+  std::array<size_t, 4> kind_tail_{};
+  std::vector<size_t> constraints_;
+  size_t constraint_tail_ = 0;
+  std::array<size_t, 4> close_ui_{};
+  std::array<size_t, 4> after_default_{};
+  size_t after_margin_ = kNone;
+  size_t limit_ = kNone;
+  // Every line added, in turn; those of each kind and the constraints, and
+  // those of each keyword, by their place in it.
+  std::vector<Added> added_;
+  std::array<std::vector<size_t>, 4> added_of_kind_;
+  std::vector<size_t> added_constraints_;
+  std::unordered_map<std::string, std::vector<size_t>> added_by_keyword_;
+};
+
+}  // namespace
+
+std::string AddLabelPageSizes(const std::string& ppd, const std::vector<LabelPageSize>& labels) {
+  return PageSizeAdder(ppd).Add(labels);
 }
 
 bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label) {

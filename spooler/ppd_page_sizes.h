@@ -9,10 +9,13 @@
 #include <array>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "label_geometry.h"
 #include "media_names.h"
+#include "ppd_statements.h"
+#include "ppd_translation.h"
 
 // A label's page size as the PPD gets it; the figures are points, written
 // exactly as the driver's paper-dimension and imaging-area lines round them.
@@ -45,6 +48,10 @@ LabelPageSize PageSizeOf(const std::string& keyword, const std::string& name,
 // lines after the PPD's last constraint, else after the margin option.
 std::string AddLabelPageSize(const std::string& ppd, const LabelPageSize& label);
 
+// As AddLabelPageSize for each label in turn, the same text, in one pass
+// over the PPD: a sync adds thousands.
+std::string AddLabelPageSizes(const std::string& ppd, const std::vector<LabelPageSize>& labels);
+
 // Whether the PPD holds every line that AddLabelPageSize gives the label.
 bool HasLabelPageSize(const std::string& ppd, const LabelPageSize& label);
 
@@ -57,6 +64,26 @@ bool ShowsLabelPageSize(const std::string& ppd, const LabelPageSize& label, doub
 // The keywords of every page size entry of the identifier's shape: the
 // custom labels the PPD has.
 std::set<std::string> LabelKeywords(const std::string& ppd);
+
+// A PPD read once for questions about many labels (a sync, a listing, a
+// change's state): each keyword's first entry of each kind, which is the one
+// the server reads, the custom labels' keywords and the PPD's encoding.
+class PpdSizeIndex {
+ public:
+  explicit PpdSizeIndex(const std::string& ppd);
+  // As ShowsLabelPageSize.
+  bool Shows(const LabelPageSize& label, double slack) const;
+  // As LabelKeywords.
+  const std::set<std::string>& label_keywords() const { return label_keywords_; }
+
+ private:
+  std::vector<PpdStatement> statements_;
+  PpdEncoding encoding_;
+  // Per keyword, the index of its first statement of each kind
+  // (kSizeKeywords' order), or -1.
+  std::unordered_map<std::string, std::array<long, 4>> first_;
+  std::set<std::string> label_keywords_;
+};
 
 // The keywords of the custom labels shown under name (keyword of the
 // identifier's shape, translation text equal to the name as the PPD's

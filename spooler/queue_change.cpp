@@ -7,8 +7,13 @@
 Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
                            const std::function<void()>& before_hand_back) {
   std::string base;
-  Status status = queue.FetchPpd(base);
-  if (!status.ok()) return status;
+  Status status = Status::Ok();
+  if (change.fetched != nullptr) {
+    base = *change.fetched;
+  } else {
+    status = queue.FetchPpd(base);
+    if (!status.ok()) return status;
+  }
   PrintingWait wait(queue, PrintingWaitSeconds(std::getenv(kPrintingWaitVariable)));
   for (int attempt = 0; attempt < kPpdChangeAttempts; ++attempt) {
     std::string changed = base;

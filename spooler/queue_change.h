@@ -19,6 +19,10 @@ struct PpdChange {
   // the hand-back replaced and the PPD as fetched after it: what a later
   // step that fails needs to put the queue back.
   std::function<void(const std::string& replaced, const std::string& now)> handed_back;
+  // When set, the PPD as fetched a moment ago under the queue's lock, which
+  // the change starts from in place of a fetch of its own; it is checked
+  // against the server's all the same before the hand-back.
+  const std::string* fetched = nullptr;
 };
 
 // How many times a change is made before the tool gives up on a PPD that

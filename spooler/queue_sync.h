@@ -22,6 +22,7 @@ LabelPageSize PageSizeOf(const HandedLabel& label);
 
 // Whether the PPD shows the label as an addition would.
 bool QueueShows(const std::string& ppd, const HandedLabel& label);
+bool QueueShows(const PpdSizeIndex& ppd, const HandedLabel& label);
 
 // What a sync changes in a PPD.
 struct SyncChanges {

@@ -21,7 +21,8 @@ Status PutBack(CupsQueue& queue, const std::string& replaced, const std::string&
 
 Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
                             const LabelPageSize* added,
-                            const std::function<Status(const OptionChanges&)>& set_options) {
+                            const std::function<Status(const OptionChanges&)>& set_options,
+                            const std::string* fetched) {
   // Read before anything changes: a failure here leaves the queue alone.
   ServerDefaults own;
   Status status = queue.ReadOwnDefaults(own);
@@ -31,6 +32,7 @@ Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
   bool handed_back = false;
   std::string replaced, changed;
   PpdChange change;
+  change.fetched = fetched;
   change.apply = [&](std::string& ppd) {
     return ChangePpdByRequest(ppd, request, added, removed);
   };

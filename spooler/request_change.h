@@ -19,9 +19,11 @@
 // started from goes back too (as far as the server lets it), so that a
 // failure leaves the queue as it was. Fails as the fetch does (kNoPpd) for a
 // queue without a PPD. set_options sends the options' changes in place of
-// CupsQueue::SetOwnDefaults (a seam for tests).
+// CupsQueue::SetOwnDefaults (a seam for tests). fetched, when set, is the
+// PPD fetched a moment ago under the queue's lock (PpdChange::fetched).
 Status ChangeQueueByRequest(
     CupsQueue& queue, const QueueRequest& request, const LabelPageSize* added,
-    const std::function<Status(const OptionChanges&)>& set_options = nullptr);
+    const std::function<Status(const OptionChanges&)>& set_options = nullptr,
+    const std::string* fetched = nullptr);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <unordered_map>
 
 #include "queue_sync.h"
 #include "numbers.h"
@@ -16,12 +17,12 @@ const char kNeedPpdLine[] = "need\tppd\n";
 std::vector<NamedSize> SizesOf(const std::string& ppd, const std::vector<HandedLabel>& labels) {
   std::set<std::string> keywords;
   for (const HandedLabel& label : labels) keywords.insert(label.id);
-  const std::vector<NamedSize> shown = NamedSizes(ppd, keywords);
+  std::unordered_map<std::string, NamedSize> shown;
+  for (const NamedSize& size : NamedSizes(ppd, keywords)) shown.emplace(size.keyword, size);
   std::vector<NamedSize> sizes;
   for (const HandedLabel& label : labels) {
-    for (const NamedSize& size : shown) {
-      if (size.keyword == label.id) sizes.push_back(size);
-    }
+    const auto found = shown.find(label.id);
+    if (found != shown.end()) sizes.push_back(found->second);
     const LabelPageSize page = PageSizeOf(label);
     NamedSize own{label.id, true, ReadLeadingDecimal(page.width.c_str()),
                   ReadLeadingDecimal(page.length.c_str())};
@@ -43,9 +44,10 @@ bool ReadStateQuestion(const std::string& text, StateQuestion& question) {
 std::string StateAnswer(const std::string& ppd, const ServerDefaults& own,
                         const std::vector<HandedLabel>& labels) {
   std::string answer = "queue\tok\n";
-  const std::set<std::string> present = LabelKeywords(ppd);
+  const PpdSizeIndex index(ppd);
+  const std::set<std::string>& present = index.label_keywords();
   for (const HandedLabel& label : labels) {
-    const char* state = QueueShows(ppd, label)          ? "yes"
+    const char* state = QueueShows(index, label)        ? "yes"
                         : present.count(label.id) != 0 ? "no"
                                                         : "absent";
     answer += "label\t" + label.id + "\t" + state + "\n";

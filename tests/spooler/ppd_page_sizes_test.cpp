@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "custom_tape.h"
 
@@ -358,3 +359,74 @@ TEST(PpdPageSizesTest, ADefaultIsSetInPlaceOrAddedBeforeItsEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each label added on its own, one after the other.
+std::string OneAfterAnother(std::string ppd, const std::vector<LabelPageSize>& labels) {
+  for (const LabelPageSize& label : labels) ppd = AddLabelPageSize(ppd, label);
+  return ppd;
+}
+
+}  // namespace
+
+// Many labels at once (a sync) give the PPD that adding them one after the
+// other gives, wherever the PPD makes each kind of entry go.
+TEST(PpdPageSizesTest, ManyLabelsAtOnceGiveTheTextOfOneAdditionAfterAnother) {
+  const std::string a = "NvL0D1E01E4667B", b = "NvL053C064A1B2E", c = "NvL0A0A0A0A0A0A";
+  // b's earlier entries sit last among their kind, behind a comment, so that
+  // where a goes depends on b's being still there.
+  const std::string old_b =
+      "*PageSize 80X1/80mm: \"<</PageSize[226.77 283.46]/ImagingBBox null>>setpagedevice\"\n"
+      "*% a comment between\n"
+      "*PageSize " + b + "/Old: \"<</PageSize[1 2]/ImagingBBox null>>setpagedevice\"\n";
+  std::string with_old_b = kPpd;
+  with_old_b.replace(with_old_b.find("*PageSize 80X1"), with_old_b.find("*CloseUI: *PageSize") -
+                                                            with_old_b.find("*PageSize 80X1"),
+                     old_b);
+  with_old_b += "*UIConstraints: *NvMargin 20 *PageSize " + b + "\n";
+  struct Case {
+    const char* what;
+    std::string ppd;
+  } cases[] = {
+      {"entries of each kind", kPpd},
+      {"earlier entries of a later label", with_old_b},
+      {"no entries: before *CloseUI, after the default, at the end",
+       "*PPD-Adobe: \"4.3\"\n*OpenUI *PageSize: PickOne\n*DefaultPageSize: 80X1\n"
+       "*CloseUI: *PageSize\n*DefaultImageableArea: 80X1\n*% tail\n"},
+      {"margin constraints after the PPD's own", MarginPpd(30)},
+      {"margin constraints after the option",
+       "*PPD-Adobe: \"4.3\"\n*OpenUI *NvMargin: PickOne\n*NvMargin 20/20: \"\"\n"
+       "*NvMargin 25/25: \"\"\n*CloseUI: *NvMargin\n*% tail\n"},
+      {"a last constraint that never closes",
+       "*PPD-Adobe: \"4.3\"\n*OpenUI *NvMargin: PickOne\n*NvMargin 20/20: \"\"\n"
+       "*CloseUI: *NvMargin\n*UIConstraints: \"*NvMargin 20 *PageSize 80X1\n"},
+      {"CRLF, no last line ending",
+       "*PPD-Adobe: \"4.3\"\r\n*DefaultPageSize: 80X1\r\n*PageSize 80X1/80mm: \"x\"\r\n*% end"},
+      {"a last value that never closes",
+       "*PPD-Adobe: \"4.3\"\n*PageSize 80X1/80mm: \"x\"\n*Note: \"runs on\nto the end\n"},
+      {"an earlier entry that never closes",
+       "*PPD-Adobe: \"4.3\"\n*PageSize 80X1/80mm: \"x\"\n*PageSize " + a + "/A: \"runs on\n"},
+      {"an entry that never closes, last of its kind",
+       "*PPD-Adobe: \"4.3\"\n*PageSize 80X1/80mm: \"runs on\n"},
+      {"one kind after a default, the next before the same *CloseUI",
+       "*PPD-Adobe: \"4.3\"\n*DefaultPageSize: 80X1\n*CloseUI: *ImageableArea\n"},
+      {"nothing but the header", "*PPD-Adobe: \"4.3\"\n"},
+  };
+  LabelPageSize short_b = Label(b, "B: short");
+  short_b.length_mm = 12;
+  const std::vector<LabelPageSize> labels = {Label(a, "A"), short_b, Label(c, "C \"quoted\""),
+                                             Label(a, "A again")};
+  for (const Case& test : cases) {
+    EXPECT_EQ(AddLabelPageSizes(test.ppd, labels), OneAfterAnother(test.ppd, labels)) << test.what;
+    EXPECT_EQ(AddLabelPageSizes(test.ppd, {}), test.ppd) << test.what;
+  }
+}
+
+// The entries of labels added at once stand in the order of the labels,
+// each kind together after the PPD's own.
+TEST(PpdPageSizesTest, LabelsAddedAtOnceFollowEachOtherInTheirOrder) {
+  const std::string a = "NvL0D1E01E4667B", b = "NvL053C064A1B2E";
+  EXPECT_EQ(AddLabelPageSizes(kPpd, {Label(a, "A"), Label(b, "B")}),
+            WithLabel(WithLabel(kPpd, b, "B"), a, "A"));
+}

@@ -83,6 +83,35 @@ TEST_F(QueueChangeTest, AChangeMissingAfterTheHandBackIsMadeAgain) {
   EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("labels"), label));
 }
 
+// A change that starts from a PPD fetched earlier: one another writer
+// changed since is found out before the hand-back, and the change is made
+// on the server's version; an unchanged one is handed back changed at once.
+TEST_F(QueueChangeTest, AChangeFromAnEarlierFetchIsMadeOnTheServersVersion) {
+  CupsQueue queue("labels");
+  ASSERT_TRUE(queue.Open().ok());
+  std::string earlier;
+  ASSERT_TRUE(queue.FetchPpd(earlier).ok());
+  ChangeBehindTheToolsBack("changed after the fetch");
+  int applied = 0;
+  PpdChange counted = change;
+  counted.apply = [&](std::string& ppd) { return ++applied, change.apply(ppd); };
+  counted.fetched = &earlier;
+  Status status = ChangeQueuePpd(queue, counted);
+  EXPECT_TRUE(status.ok()) << status.text();
+  EXPECT_EQ(applied, 2);
+  std::string ppd = cupsd->FetchPpd("labels");
+  EXPECT_TRUE(HasLabelPageSize(ppd, label));
+  EXPECT_NE(ppd.find("*% changed after the fetch\n"), std::string::npos);
+
+  label.keyword = "NvL053C064A1B2D";
+  applied = 0;
+  counted.fetched = &ppd;
+  status = ChangeQueuePpd(queue, counted);
+  EXPECT_TRUE(status.ok()) << status.text();
+  EXPECT_EQ(applied, 1);
+  EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("labels"), label));
+}
+
 TEST_F(QueueChangeTest, APpdThatKeepsChangingIsGivenUpOnUntouched) {
   CupsQueue queue("labels");
   ASSERT_TRUE(queue.Open().ok());
