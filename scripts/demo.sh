@@ -3,19 +3,22 @@
 # installation tree in examples/tree (the repository stays as it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Only the three programs: the demo needs none of the tests.
-scripts/install-deps.sh >/dev/null
-scripts/configure.sh build
-cmake --build build -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >/dev/null
+# Only the three programs: the demo needs none of the tests, nor what they
+# need installed (GoogleTest, clang, valgrind, the Debian tools). Its own
+# build directory keeps it clear of the test build's configuration.
+scripts/install-deps.sh demo >/dev/null
+build=build-demo
+scripts/configure.sh "$build" -DBUILD_TESTING=OFF
+cmake --build "$build" -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >/dev/null
 
 demo=$(mktemp -d)
 trap 'scripts/private-cupsd.sh stop "$demo/cupsd" >/dev/null 2>&1 || true; rm -rf "$demo"' EXIT
 cp -R examples/tree "$demo/root"
 mkdir "$demo/bin"
-ln -s "$PWD/build/labelconf/nvlabelconf" "$demo/bin/nvlabelconf_kl6112a"
-ln -s "$PWD/build/sizetool/nvsizetoollpr" "$demo/bin/nvsizetoollpr_kl6112a"
+ln -s "$PWD/$build/labelconf/nvlabelconf" "$demo/bin/nvlabelconf_kl6112a"
+ln -s "$PWD/$build/sizetool/nvsizetoollpr" "$demo/bin/nvsizetoollpr_kl6112a"
 mkdir -p "$demo/root/kl6112a/lpd"
-ln -s "$PWD/build/spooler/nvsizetoolcups" "$demo/root/kl6112a/lpd/nvsizetoolcups"
+ln -s "$PWD/$build/spooler/nvsizetoolcups" "$demo/root/kl6112a/lpd/nvsizetoolcups"
 for program in "$demo"/bin/* "$demo/root/kl6112a/lpd/nvsizetoolcups"; do
   [ -x "$program" ] || { echo "demo: $program: no program there" >&2; exit 1; }
 done
