@@ -8,7 +8,10 @@ namespace {
 const char kLibrary[] = "libcups.so.2";
 
 bool Load(CupsApi& api, std::string& error) {
-  void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily: the library and the many it needs would otherwise have
+  // every one of their calls resolved before the first request, though a
+  // run makes only a few; each function used here is looked up below.
+  void* library = dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) {
     const char* why = dlerror();
     error =
