@@ -59,15 +59,13 @@ Status PrintOptionValues(const char* model, const char* option, FILE* out) {
     return PairError(kErrInvalidOption, kCompleteWord, option);
   }
   const std::string path = FunctionFilePath(model);
-  FILE* fp = nullptr;
-  const Status opened = OpenDataFile(path, fp);
-  if (!opened.ok()) {
-    const int error = opened.system_error();
+  std::string text;
+  const Status read = ReadDataFile(path, text);
+  if (!read.ok()) {
+    const int error = read.system_error();
     return error == ENOENT || error == ENOTDIR ? Status::Ok() : FileError(path, error);
   }
-  const int readError = ReadFuncFile(fp, path.c_str(), settings.record(), settings.tapes());
-  std::fclose(fp);
-  if (readError != 0) return FileError(path, readError);
+  ApplyFunctionFile(text, settings.record(), settings.tapes());
   OptionValues(settings, option, values);
   for (const std::string& value : values) {
     std::fwrite(value.data(), 1, value.size(), out);

@@ -19,13 +19,7 @@ class CompletionValuesTest : public ::testing::Test {
  protected:
   Settings settings;
 
-  void Load(const std::string& text) {
-    FILE* fp = tmpfile();
-    ASSERT_NE(fp, nullptr);
-    ASSERT_EQ(fwrite(text.data(), 1, text.size(), fp), text.size());
-    EXPECT_EQ(ReadFuncFile(fp, "func", settings.record(), settings.tapes()), 0);
-    fclose(fp);
-  }
+  void Load(const std::string& text) { ApplyFunctionFile(text, settings.record(), settings.tapes()); }
 
   Values Of(const char* option) {
     Values values{"stale"};
