@@ -208,8 +208,10 @@ Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels,
 
 // What the queue holds of the asked labels, as state_answer.h words it.
 // ppd gets the PPD it was told from ("" for a queue without one).
+// own gets the queue's own defaults it was told from (none without a PPD).
 Status State(CupsQueue& queue, const StateQuestion& question, std::string& answer,
-             std::string& ppd) {
+             std::string& ppd, ServerDefaults& own) {
+  own.clear();
   Status status = queue.FetchPpd(ppd);
   if (status.code() == kNoPpd && !question.need_ppd) {
     ppd.clear();
@@ -217,7 +219,6 @@ Status State(CupsQueue& queue, const StateQuestion& question, std::string& answe
     return Status::Ok();
   }
   if (!status.ok()) return status;
-  ServerDefaults own;
   status = queue.ReadOwnDefaults(own);
   if (status.ok()) answer = StateAnswer(ppd, own, question.labels);
   return status;
@@ -331,7 +332,8 @@ int main(int argc, char** argv) {
   }
   if (mode == SpoolerRequest::kState) {
     std::string answer, ppd;
-    status = State(queue, question, answer, ppd);
+    ServerDefaults own;
+    status = State(queue, question, answer, ppd, own);
     return status.ok() ? Answer(request, answer) : Fail(request, status.text());
   }
 
@@ -342,9 +344,10 @@ int main(int argc, char** argv) {
   if (!status.ok()) return Fail(request, status.text());
   // The PPD the state was told from, which the change starts from.
   std::string told;
+  ServerDefaults told_defaults;
   if (session) {
     std::string answer;
-    status = State(queue, question, answer, told);
+    status = State(queue, question, answer, told, told_defaults);
     if (!status.ok()) return Fail(request, status.text());
     if (const int waited = answer_and_wait(answer); waited != 0) return waited;
   }
@@ -352,7 +355,8 @@ int main(int argc, char** argv) {
     const bool adding = mode == SpoolerRequest::kAdd;
     const LabelPageSize added = adding ? RequestedPageSize(request) : LabelPageSize{};
     status = ChangeQueueByRequest(queue, queue_request, adding ? &added : nullptr, nullptr,
-                                  told.empty() ? nullptr : &told);
+                                  told.empty() ? nullptr : &told,
+                                  told.empty() ? nullptr : &told_defaults);
     // A queue without a PPD has no page size to remove.
     if (!adding && status.code() == kNoPpd) status = Status::Ok();
     return status.ok() ? 0 : Fail(request, status.text());

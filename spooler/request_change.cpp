@@ -22,10 +22,16 @@ Status PutBack(CupsQueue& queue, const std::string& replaced, const std::string&
 Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
                             const LabelPageSize* added,
                             const std::function<Status(const OptionChanges&)>& set_options,
-                            const std::string* fetched) {
+                            const std::string* fetched, const ServerDefaults* defaults) {
   // Read before anything changes: a failure here leaves the queue alone.
+  // Those read with the state, under the same lock, hold still.
   ServerDefaults own;
-  Status status = queue.ReadOwnDefaults(own);
+  Status status = Status::Ok();
+  if (defaults != nullptr) {
+    own = *defaults;
+  } else {
+    status = queue.ReadOwnDefaults(own);
+  }
   if (!status.ok()) return status;
 
   std::vector<NamedSize> removed;

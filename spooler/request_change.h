@@ -20,10 +20,11 @@
 // failure leaves the queue as it was. Fails as the fetch does (kNoPpd) for a
 // queue without a PPD. set_options sends the options' changes in place of
 // CupsQueue::SetOwnDefaults (a seam for tests). fetched, when set, is the
-// PPD fetched a moment ago under the queue's lock (PpdChange::fetched).
+// PPD fetched a moment ago under the queue's lock (PpdChange::fetched), and
+// defaults, when set, the queue's own defaults read with it.
 Status ChangeQueueByRequest(
     CupsQueue& queue, const QueueRequest& request, const LabelPageSize* added,
     const std::function<Status(const OptionChanges&)>& set_options = nullptr,
-    const std::string* fetched = nullptr);
+    const std::string* fetched = nullptr, const ServerDefaults* defaults = nullptr);
 
 #endif
