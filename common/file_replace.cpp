@@ -113,9 +113,13 @@ int RemoveLeftoverTemporaries(const std::string& dir) {
   return removed;
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 Status SyncDirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string dir = DirectoryOf(path);
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return FileError(dir, errno);
   if (fsync(fd) != 0) {
@@ -188,6 +192,15 @@ Status FileReplacement::Finish() {
 }
 
 Status FileReplacement::Commit() {
+  const Status renamed = Rename();
+  if (!renamed.ok()) return renamed;
+  // Until its directory is synced, a crash could take the new name back.
+  Status synced = SyncDirectoryOf(path_);
+  if (!synced.ok()) return FileError(path_, synced.system_error());
+  return Status::Ok();
+}
+
+Status FileReplacement::Rename() {
   Status finished = Finish();
   if (!finished.ok()) return finished;
   finished_ = false;
@@ -200,9 +213,6 @@ Status FileReplacement::Commit() {
   Leave(slot_);
   slot_ = -1;
   if (error != 0) return FileError(path_, error);
-  // Until its directory is synced, a crash could take the new name back.
-  Status synced = SyncDirectoryOf(path_);
-  if (!synced.ok()) return FileError(path_, synced.system_error());
   return Status::Ok();
 }
 

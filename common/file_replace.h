@@ -14,6 +14,8 @@
 // Syncs the directory that holds path (its directory part, or "."), so that
 // a rename or removal in it is on disk.
 Status SyncDirectoryOf(const std::string& path);
+// The directory part of path, or ".".
+std::string DirectoryOf(const std::string& path);
 
 // The temporary copies' names: ".<file name>" + kTemporaryTag + six random
 // characters, a name no one else would give a file. Backups (FileBackup)
@@ -64,6 +66,9 @@ class FileReplacement {
   // the directory sync fails, the file already holds the new contents,
   // which a crash may still take back.
   Status Commit();
+  // The same without the directory sync, for a change that renames several
+  // files and then syncs each of their directories once.
+  Status Rename();
 
   // Closes and removes the temporary file.
   void Abort();

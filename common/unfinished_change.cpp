@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The program's own name, as a message begins with it.
 std::string ProgramName(const char* program) {
   const char* slash = std::strrchr(program, '/');

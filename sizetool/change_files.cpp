@@ -1,6 +1,37 @@
 #include "change_files.h"
 
-Status ChangeFiles::Prepare(const std::vector<PlannedFile>& files) {
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Syncs once each directory that holds one of paths, but skipped; a failure
+// names the last of paths in that directory.
+Status SyncDirectories(const std::vector<std::string>& paths, const std::string& skipped) {
+  std::vector<std::pair<std::string, std::string>> dirs;  // directory, its last path
+  for (const std::string& path : paths) {
+    const std::string dir = DirectoryOf(path);
+    if (dir == skipped) continue;
+    auto known = std::find_if(dirs.begin(), dirs.end(),
+                              [&dir](const auto& entry) { return entry.first == dir; });
+    if (known == dirs.end()) {
+      dirs.emplace_back(dir, path);
+    } else {
+      known->second = path;
+    }
+  }
+  for (const auto& [dir, last] : dirs) {
+    const Status synced = SyncDirectoryOf(last);
+    if (!synced.ok()) {
+      return Status::SystemError(Status::Operation::kAccessFile, last, synced.system_error());
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ChangeFiles::Prepare(const std::vector<PlannedFile>& files, const std::string& journal_dir) {
   files_.clear();
   for (const PlannedFile& planned : files) {
     if (!planned.changes()) continue;
@@ -18,7 +49,14 @@ Status ChangeFiles::Prepare(const std::vector<PlannedFile>& files) {
     }
     files_.push_back(std::move(file));
   }
-  return Status::Ok();
+  // A second name must be on disk before the journal that names it.
+  std::vector<std::string> kept;
+  for (const auto& file : files_) {
+    if (!file->backup.backup_path().empty()) kept.push_back(file->backup.backup_path());
+  }
+  const Status synced = SyncDirectories(kept, journal_dir);
+  if (!synced.ok()) files_.clear();
+  return synced;
 }
 
 std::vector<ChangeJournal::KeptFile> ChangeFiles::KeptForJournal() {
@@ -31,11 +69,15 @@ std::vector<ChangeJournal::KeptFile> ChangeFiles::KeptForJournal() {
 }
 
 Status ChangeFiles::Apply() {
+  std::vector<std::string> renamed;
   for (const auto& file : files_) {
-    Status status = file->replacement.Commit();
+    Status status = file->replacement.Rename();
     if (!status.ok()) return status;
+    renamed.push_back(file->backup.path());
   }
-  return Status::Ok();
+  // Until their directories are synced, a crash could take the new names
+  // back.
+  return SyncDirectories(renamed, "");
 }
 
 Status ChangeFiles::PutBack() {

@@ -6,6 +6,7 @@
 #define CHANGE_FILES_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "change_journal.h"
@@ -16,13 +17,17 @@
 class ChangeFiles {
  public:
   // Writes the new contents of every file the plan changes beside it, and
-  // keeps the old under a second name. Nothing has changed yet after it,
-  // and on a failure nothing is left.
-  Status Prepare(const std::vector<PlannedFile>& files);
+  // keeps the old under a second name, on disk: the directories of the
+  // second names are synced, but for journal_dir, which the journal's own
+  // commit syncs. Nothing has changed yet after it, and on a failure
+  // nothing is left.
+  Status Prepare(const std::vector<PlannedFile>& files, const std::string& journal_dir);
   // The files and second names, for the journal; from now on they outlive
   // a run that a signal ends.
   std::vector<ChangeJournal::KeptFile> KeptForJournal();
-  // Gives every file its new contents. Stops at the first failure.
+  // Gives every file its new contents, then syncs each of their
+  // directories once. Stops at the first failure; a failed sync names the
+  // last file renamed into the directory.
   Status Apply();
   // Puts every file's old contents back; goes on past a failure and
   // returns the first.

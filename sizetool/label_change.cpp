@@ -176,8 +176,8 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   // Journal: the new contents beside the files, the old under second
   // names, and what the change is, on disk before anything changes.
   ChangeFiles files;
-  status = files.Prepare(plan.files);
   const std::string inf = ModelInfDir(model);
+  status = files.Prepare(plan.files, inf);
   if (status.ok()) status = WriteJournal(inf, JournalOf(plan, request, undo, files));
   if (status.failed()) {
     // Nothing has changed: a journal that took its name all the same goes.

@@ -178,15 +178,37 @@ std::vector<PathCall> ClassifyCalls(const TraceLog& log, const std::string& root
       if (first.ends_with(std::string("/") + TempTree::kModelLockName)) continue;
       if (call.name == "openat" && inTree(first)) {
         if (call.flags.find("O_DIRECTORY") != std::string::npos) {
-          // Right after a rename: the directory is opened to sync it, and
-          // belongs to the renamed file. Elsewhere it is none of a change.
-          if (calls.empty() || (calls.back().kind != Kind::TempRename &&
-                                calls.back().kind != Kind::BackupRestore &&
-                                calls.back().kind != Kind::JournalRemove)) {
+          // Right after renames (and the syncs of other directories after
+          // them): the directory is opened to sync it, and belongs to the
+          // last file renamed into it. Elsewhere it is none of a change.
+          size_t before = calls.size();
+          while (before > 0 && (calls[before - 1].kind == Kind::DirOpen ||
+                                calls[before - 1].kind == Kind::DirSync ||
+                                calls[before - 1].kind == Kind::DirClose)) {
+            --before;
+          }
+          if (before == 0 || (calls[before - 1].kind != Kind::TempRename &&
+                              calls[before - 1].kind != Kind::BackupRestore &&
+                              calls[before - 1].kind != Kind::JournalRemove)) {
             continue;
           }
           pc.kind = Kind::DirOpen;
-          pc.file = calls.back().file;
+          pc.file = calls[before - 1].file;
+          const std::string dir = relative(first);
+          for (size_t i = before; i-- > 0;) {
+            const Kind kind = calls[i].kind;
+            if (kind != Kind::TempRename && kind != Kind::BackupRestore &&
+                kind != Kind::JournalRemove && kind != Kind::DirOpen && kind != Kind::DirSync &&
+                kind != Kind::DirClose) {
+              break;
+            }
+            const size_t slash = calls[i].file.rfind('/');
+            if (kind != Kind::DirOpen && kind != Kind::DirSync && kind != Kind::DirClose &&
+                slash != std::string::npos && calls[i].file.substr(0, slash) == dir) {
+              pc.file = calls[i].file;
+              break;
+            }
+          }
           if (call.result >= 0 && !call.unfinished) {
             openFiles[call.ResultFd()] = {false, pc.file, true};
           }
@@ -340,6 +362,16 @@ std::vector<StagedCall> GroupStages(const std::vector<PathCall>& calls,
         sc.stage = stages.size() - 1;
         break;
       case Kind::DirOpen:
+        // The stage of the file it is synced for, which may not be the
+        // last renamed when one sync serves several renames.
+        sc.stage = tempByFile.count(pc.file) != 0 && !staged.empty() &&
+                           staged.back().kind != Kind::JournalRemove &&
+                           staged.back().kind != Kind::BackupRestore
+                       ? tempByFile.at(pc.file)
+                       : (staged.empty() ? 0 : staged.back().stage);
+        sc.afterRename = !staged.empty() && (staged.back().kind == Kind::TempRename ||
+                                             staged.back().afterRename);
+        break;
       case Kind::DirSync:
       case Kind::DirClose:
         sc.stage = staged.empty() ? 0 : staged.back().stage;
@@ -509,9 +541,14 @@ void TraceNormalRun(const Scenario& sc, Baseline* base) {
   base->calls = GroupStages(calls, base->stages);
   ASSERT_EQ(base->stages, sc.stages);
 
+  // Each new copy is written, synced, named; its directory is synced after
+  // it, or, when several files are renamed together, after the last of
+  // them renamed into that directory.
   const std::vector<Kind> replaceOrder = {Kind::TempCreate, Kind::TempWrite, Kind::TempSync,
                                           Kind::TempChmod,  Kind::TempClose, Kind::TempRename,
                                           Kind::DirOpen,    Kind::DirSync,   Kind::DirClose};
+  const std::vector<Kind> renamedOnly(replaceOrder.begin(), replaceOrder.end() - 3);
+  std::map<std::string, bool> synced;  // by directory: a rename into it is synced
   for (size_t s = 0; s < base->stages.size(); ++s) {
     if (base->stages[s].kind != StageKind::Replace) continue;
     std::vector<Kind> order;
@@ -522,7 +559,18 @@ void TraceNormalRun(const Scenario& sc, Baseline* base) {
       }
       if (order.empty() || order.back() != c.kind) order.push_back(c.kind);
     }
+    const std::string& file = base->stages[s].file;
+    const std::string dir = file.substr(0, file.rfind('/'));
+    if (order == renamedOnly) {
+      synced.emplace(dir, false);
+      continue;
+    }
     EXPECT_EQ(order, replaceOrder) << "stage " << s << ": " << base->stages[s];
+    // The sync serves the renames before it.
+    synced[dir] = true;
+  }
+  for (const auto& [dir, done] : synced) {
+    EXPECT_TRUE(done) << "no directory sync after the renames into " << dir;
   }
 }
 
