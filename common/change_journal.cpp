@@ -1,5 +1,7 @@
 #include "change_journal.h"
 
+#include <cstring>
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -12,18 +14,22 @@ constexpr char kFirstLine[] = "nvlabelkit journal 1";
 
 // Values may hold any byte: line feeds, tabs and backslashes are escaped.
 std::string Escaped(const std::string& text) {
-  // Runs without a byte to escape are copied whole: most texts have none.
+  // Runs without a byte to escape are found by strcspn and copied whole:
+  // most texts have none. A NUL byte, where strcspn stops, is copied as it
+  // is.
   std::string out;
   out.reserve(text.size() + 8);
-  size_t run = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\\' && c != '\n' && c != '\t') continue;
-    out.append(text, run, i - run);
-    out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : "\\t";
-    run = i + 1;
+  const char* const start = text.c_str();
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t run = std::strcspn(start + at, "\\\n\t");
+    out.append(start + at, run);
+    at += run;
+    if (at >= text.size()) break;
+    const char c = text[at];
+    out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, '\0');
+    ++at;
   }
-  out.append(text, run, std::string::npos);
   return out;
 }
 

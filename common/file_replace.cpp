@@ -74,9 +74,13 @@ void Leave(int slot) {
 // knows it for one by the tag.
 std::string TemporaryPattern(const std::string& path, const char* tag) {
   const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + base + tag + "XXXXXX";
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const size_t tag_length = std::strlen(tag);
+  std::string pattern;
+  pattern.reserve(path.size() + 1 + tag_length + 6);
+  pattern.append(path, 0, base).append(".").append(path, base, std::string::npos);
+  pattern.append(tag, tag_length).append("XXXXXX");
+  return pattern;
 }
 
 }  // namespace

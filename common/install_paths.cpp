@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 
@@ -9,7 +12,10 @@
 
 bool RunsWithRaisedPrivileges() { return getauxval(AT_SECURE) != 0; }
 
-std::string InstallRoot() {
+namespace {
+
+// The root as text: the override or the build's.
+const char* RootText() {
   // Like the printing system's own relocation variables, the override is
   // not honoured for a program running with raised privileges.
   if (!RunsWithRaisedPrivileges()) {
@@ -19,36 +25,55 @@ std::string InstallRoot() {
   return kDefaultInstallRoot;
 }
 
-std::string ModelInfDir(const std::string& model) {
-  return InstallRoot() + "/" + model + "/inf";
+}  // namespace
+
+std::string InstallRoot() { return RootText(); }
+
+namespace {
+
+// "<root>/<model>/inf" followed by the parts, made at once.
+std::string InModelInf(const std::string& model, std::initializer_list<std::string_view> parts) {
+  const char* root = RootText();
+  const size_t root_length = std::strlen(root);
+  size_t size = root_length + model.size() + 5;
+  for (const std::string_view part : parts) size += part.size();
+  std::string path;
+  path.reserve(size);
+  path.append(root, root_length).append("/").append(model).append("/inf");
+  for (const std::string_view part : parts) path.append(part);
+  return path;
 }
 
+}  // namespace
+
+std::string ModelInfDir(const std::string& model) { return InModelInf(model, {}); }
+
 std::string ModelLockPath(const std::string& model) {
-  return ModelInfDir(model) + "/.nvlabelkit.lock";
+  return InModelInf(model, {"/.nvlabelkit.lock"});
 }
 
 std::string FunctionFilePath(const std::string& model) {
-  return ModelInfDir(model) + "/nv" + model + "func";
+  return InModelInf(model, {"/nv", model, "func"});
 }
 
 std::string SettingsFilePath(const std::string& model) {
-  return ModelInfDir(model) + "/nv" + model + "rc";
+  return InModelInf(model, {"/nv", model, "rc"});
 }
 
 std::string PaperInfoFilePath(const std::string& model) {
-  return ModelInfDir(model) + "/paperinf" + model + "pt1";
+  return InModelInf(model, {"/paperinf", model, "pt1"});
 }
 
 std::string ImagingAreaFilePath(const std::string& model) {
-  return ModelInfDir(model) + "/ImagingArea";
+  return InModelInf(model, {"/ImagingArea"});
 }
 
 std::string PaperDimensionFilePath(const std::string& model) {
-  return ModelInfDir(model) + "/PaperDimension";
+  return InModelInf(model, {"/PaperDimension"});
 }
 
 std::string CustomTapeFilePath(const std::string& model, const std::string& label) {
-  return ModelInfDir(model) + "/customtape/" + label + ".bin";
+  return InModelInf(model, {"/customtape/", label, ".bin"});
 }
 
 bool IsRecordName(const std::string& label) {

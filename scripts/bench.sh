@@ -131,13 +131,16 @@ lay_tree() {
 
 for n in "${sizes[@]}"; do lay_tree "$n" "$work/tree$n"; done
 
-# Instructions of one run of the command in a fresh copy of tree n.
+# Instructions of one run of the command in a fresh copy of tree n, the
+# floor's included, in one fixed environment: start-up reads the
+# environment, so the caller's would make the counts, and their ratios,
+# differ from one shell to the next.
 count() {
   local n=$1 status=0 summary
   shift
   rm -rf "$work/run"
   cp -R "$work/tree$n" "$work/run"
-  NV_TAVRIX_ROOT="$work/run" PATH="$work/bin:$PATH" \
+  env -i PATH="$work/bin:/usr/bin:/bin" HOME="$work" LC_ALL=C NV_TAVRIX_ROOT="$work/run" \
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" >/dev/null 2>"$work/cg.log" ||
     status=$?
   if ((status != 0)); then

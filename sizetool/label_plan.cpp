@@ -38,10 +38,10 @@ Status ReadDataFiles(const std::string& model, LabelPlan& plan) {
 // Drops the lines that begin with prefix (the label's identifier and the
 // character that follows it in that file).
 void DropLines(PlannedFile& file, const std::string& prefix, int& changed) {
-  std::string text = file.current();
-  changed = DropLinesBeginningWith(text, prefix);
+  std::string out;
+  changed = DropLinesBeginningWith(file.current(), prefix, out);
   if (changed == 0) return;
-  file.after = std::move(text);
+  file.after = std::move(out);
   file.edited = true;
 }
 

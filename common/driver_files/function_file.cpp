@@ -1,6 +1,7 @@
 #include "function_file.h"
 
 #include <cstring>
+#include <string.h>
 
 #include "settings_file.h"
 #include "text_lines.h"
@@ -46,6 +47,34 @@ std::vector<EntryLine> ReadEntryLines(std::string_view text) {
 }
 
 std::string_view FindEntryId(std::string_view text, std::string_view name) {
+  // Only a line that holds the name can be its entry: the lines where
+  // memmem finds it are read, in the file's order. A line longer than a
+  // piece is read in pieces as the paper size tool reads it, so such a
+  // file goes through them all.
+  if (!name.empty()) {
+    size_t from = 0;
+    bool long_line = false;
+    while (from < text.size()) {
+      const void* found = memmem(text.data() + from, text.size() - from, name.data(), name.size());
+      if (found == nullptr) return {};
+      const size_t at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+      const size_t line_start = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;
+      const size_t line_feed = text.find('\n', at);
+      const size_t line_end = line_feed == std::string_view::npos ? text.size() : line_feed + 1;
+      if (line_end - line_start > kPaperToolPiece) {
+        long_line = true;
+        break;
+      }
+      LabelEntry entry;
+      if (ReadLabelEntry(text.substr(line_start, line_end - line_start), entry) &&
+          IsPaperEntry(entry) && static_cast<size_t>(entry.length) == name.size() &&
+          entry.name == name) {
+        return entry.id;
+      }
+      from = line_end;
+    }
+    if (!long_line) return {};
+  }
   TextLines lines(text, kPaperToolPiece);
   std::string_view piece;
   while (lines.Next(piece)) {

@@ -1,6 +1,7 @@
 #include "text_lines.h"
 
 #include <cstring>
+#include <string.h>
 
 bool TextLines::Next(std::string_view& piece) {
   if (at_ >= text_.size()) return false;
@@ -20,25 +21,46 @@ std::string_view WithoutLineFeed(std::string_view piece) {
   return piece;
 }
 
-int DropLinesBeginningWith(std::string& text, std::string_view prefix) {
-  std::string after_line_feed = "\n";
-  after_line_feed.append(prefix);
-  int dropped = 0;
-  std::string out;
-  size_t copied = 0;
-  size_t at = text.compare(0, prefix.size(), prefix) == 0 ? 0 : text.find(after_line_feed);
-  if (at != 0 && at != std::string::npos) ++at;
-  while (at != std::string::npos) {
-    if (dropped++ == 0) out.reserve(text.size());
-    out.append(text, copied, at - copied);
-    const size_t line_feed = text.find('\n', at);
-    copied = line_feed == std::string::npos ? text.size() : line_feed + 1;
-    at = copied < text.size() ? text.find(after_line_feed, copied - 1) : std::string::npos;
-    if (at != std::string::npos) ++at;
+namespace {
+
+// The next line at or after from that begins with prefix; npos for none.
+// memmem finds the prefix quickly; only a find at a line's start counts.
+size_t NextLineWith(std::string_view text, std::string_view prefix, size_t from) {
+  while (from < text.size()) {
+    const void* found = memmem(text.data() + from, text.size() - from, prefix.data(), prefix.size());
+    if (found == nullptr) return std::string_view::npos;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    if (at == 0 || text[at - 1] == '\n') return at;
+    from = at + 1;
   }
-  if (dropped == 0) return 0;
-  out.append(text, copied, std::string::npos);
-  text = std::move(out);
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+int DropLinesBeginningWith(std::string_view in, std::string_view prefix, std::string& out) {
+  if (prefix.empty()) return 0;
+  size_t at = NextLineWith(in, prefix, 0);
+  if (at == std::string_view::npos) return 0;
+  int dropped = 0;
+  out.clear();
+  out.reserve(in.size());
+  size_t copied = 0;
+  while (at != std::string_view::npos) {
+    ++dropped;
+    out.append(in.data() + copied, at - copied);
+    const size_t line_feed = in.find('\n', at);
+    copied = line_feed == std::string_view::npos ? in.size() : line_feed + 1;
+    at = NextLineWith(in, prefix, copied);
+  }
+  out.append(in.data() + copied, in.size() - copied);
+  return dropped;
+}
+
+int DropLinesBeginningWith(std::string& text, std::string_view prefix) {
+  std::string out;
+  const int dropped = DropLinesBeginningWith(text, prefix, out);
+  if (dropped > 0) text = std::move(out);
   return dropped;
 }
 

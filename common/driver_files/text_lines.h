@@ -34,6 +34,8 @@ std::string_view WithoutLineFeed(std::string_view piece);
 // The few lines are searched for, not every line looked at: files of
 // thousands of labels.
 int DropLinesBeginningWith(std::string& text, std::string_view prefix);
+// The same from in into out, which is written only when a line is dropped.
+int DropLinesBeginningWith(std::string_view in, std::string_view prefix, std::string& out);
 
 // Appends lines (whole lines, each with its line feed) on a line of their
 // own: a line feed goes first when the text does not end with one.
