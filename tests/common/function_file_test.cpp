@@ -53,6 +53,13 @@ TEST(FunctionFileTest, ThePaperSizeToolTakesWholeEntriesWhateverTheSeparator) {
   EXPECT_EQ(FindEntryId(kText, "Colon"), "NvL053C028A1B2E");
   EXPECT_EQ(FindEntryId(kText, "Short"), "");
   EXPECT_EQ(FindEntryId(kText, "Label"), "");
+
+  // The name on lines that hold no entry of it, a long one among them, does
+  // not hide the entry after them.
+  const std::string mentions = "# Labels\n# " + std::string(kPaperToolPiece, '-') + " Labels\n" +
+                               "NvL073C028A1B2F:Labelsx\n" + std::string(kText);
+  EXPECT_EQ(FindEntryId(mentions, "Labels"), "NvL063C028A1B2C");
+  EXPECT_EQ(FindEntryId(mentions.substr(0, mentions.find("[Sel")), "Labels"), "");
 }
 
 TEST(FunctionFileTest, AnEntryGoesAfterEachHeaderLineOnly) {
