@@ -26,9 +26,12 @@ std::string Escaped(const std::string& text) {
     out.append(start + at, run);
     at += run;
     if (at >= text.size()) break;
-    const char c = text[at];
-    out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, '\0');
-    ++at;
+    const char c = text[at++];
+    if (c == '\0') {
+      out.push_back(c);
+    } else {
+      out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : "\\t";
+    }
   }
   return out;
 }

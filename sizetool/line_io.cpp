@@ -1,5 +1,7 @@
 #include "line_io.h"
 
+#include "text_lines.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -42,15 +44,7 @@ bool LineStartsWith(const char* line, int length, const std::string& prefix) {
 }
 
 bool LineIsOnly(const char* line, int length, const std::string& text) {
-  if (length > 0 && line[length - 1] == '\n') --length;
-  if (length > 0 && line[length - 1] == '\r') --length;
-  size_t matched = 0;
-  for (int i = 0; i < length; ++i) {
-    if (line[i] == ' ' || line[i] == '\t') continue;
-    if (matched == text.size() || line[i] != text[matched]) return false;
-    ++matched;
-  }
-  return matched == text.size();
+  return length >= 0 && LineIsOnly(std::string_view(line, static_cast<size_t>(length)), text);
 }
 
 namespace {

@@ -94,24 +94,6 @@ std::string EntryLineText(std::string_view id, std::string_view name) {
   return line;
 }
 
-namespace {
-
-// The line, its line feed, a carriage return before it, blanks and tabs
-// left out, is text and nothing else.
-bool LineIsOnly(std::string_view line, std::string_view text) {
-  line = WithoutLineFeed(line);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  size_t matched = 0;
-  for (const char c : line) {
-    if (c == ' ' || c == '\t') continue;
-    if (matched == text.size() || c != text[matched]) return false;
-    ++matched;
-  }
-  return matched == text.size();
-}
-
-}  // namespace
-
 void AddEntryLine(std::string& text, std::string_view entry_line) {
   std::string out;
   TextLines lines(text, kPaperToolPiece);

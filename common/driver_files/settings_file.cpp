@@ -38,7 +38,7 @@ void ReadRecordLines(std::string_view text, SettingsFileText& file) {
 // The integer after the word and one more character, or 0 when the line
 // ends before it.
 int32_t ValueAfter(const std::string& line, size_t at, size_t skip) {
-  if (at + skip > std::strlen(line.c_str())) return 0;
+  if (at + skip > line.size()) return 0;
   return ReadLeadingInteger(line.c_str() + at + skip);
 }
 
@@ -109,9 +109,7 @@ int ReplaceSetting(std::string& text, std::string_view name, std::string_view fr
     const bool whole = line_start && (piece.back() == '\n' || at == text.size());
     line_start = piece.back() == '\n';
     if (!whole) continue;
-    std::string_view content = WithoutLineFeed(piece);
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    if (content.find('\0') != std::string_view::npos || WithoutBlanks(content) != wanted) continue;
+    if (!LineIsOnly(piece, wanted)) continue;
     if (replaced++ == 0) out.reserve(text.size());
     out.append(text, copied, start - copied);
     out.append(name).append("=").append(to).append("\n");

@@ -57,11 +57,16 @@ int DropLinesBeginningWith(std::string_view in, std::string_view prefix, std::st
   return dropped;
 }
 
-int DropLinesBeginningWith(std::string& text, std::string_view prefix) {
-  std::string out;
-  const int dropped = DropLinesBeginningWith(text, prefix, out);
-  if (dropped > 0) text = std::move(out);
-  return dropped;
+bool LineIsOnly(std::string_view line, std::string_view text) {
+  line = WithoutLineFeed(line);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  size_t matched = 0;
+  for (const char c : line) {
+    if (c == ' ' || c == '\t') continue;
+    if (matched == text.size() || c != text[matched]) return false;
+    ++matched;
+  }
+  return matched == text.size();
 }
 
 void AppendLines(std::string& text, std::string_view lines) {

@@ -30,12 +30,14 @@ class TextLines {
 // The piece without its line feed.
 std::string_view WithoutLineFeed(std::string_view piece);
 
-// Removes every line of text that begins with prefix; how many it removed.
-// The few lines are searched for, not every line looked at: files of
-// thousands of labels.
-int DropLinesBeginningWith(std::string& text, std::string_view prefix);
-// The same from in into out, which is written only when a line is dropped.
+// in without every line that begins with prefix, into out, which is written
+// only when a line is dropped; how many were. The few lines are searched
+// for, not every line looked at: files of thousands of labels.
 int DropLinesBeginningWith(std::string_view in, std::string_view prefix, std::string& out);
+
+// True when the line, blanks, tabs and its final line feed (with a carriage
+// return before it) left out, is text and nothing else.
+bool LineIsOnly(std::string_view line, std::string_view text);
 
 // Appends lines (whole lines, each with its line feed) on a line of their
 // own: a line feed goes first when the text does not end with one.

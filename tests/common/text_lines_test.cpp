@@ -37,9 +37,12 @@ TEST(TextLinesTest, LinesAreDroppedByTheirBeginningOnly) {
       {"a\nb\n", "a\nb\n", 0},
   };
   for (const Case& c : cases) {
-    std::string text = c.before;
-    EXPECT_EQ(DropLinesBeginningWith(text, "id:"), c.dropped) << c.before;
-    EXPECT_EQ(text, c.after) << c.before;
+    std::string out = "untouched";
+    EXPECT_EQ(DropLinesBeginningWith(c.before, "id:", out), c.dropped) << c.before;
+    EXPECT_EQ(c.dropped > 0 ? out : c.before, c.after) << c.before;
+    if (c.dropped == 0) {
+      EXPECT_EQ(out, "untouched") << c.before;
+    }
   }
 }
 
