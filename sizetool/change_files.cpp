@@ -40,7 +40,7 @@ Status ChangeFiles::Prepare(const std::vector<PlannedFile>& files, const std::st
     if (status.ok()) {
       const std::string& text = planned.current();
       file->replacement.Write(text.data(), text.size());
-      status = file->replacement.Finish();
+      status = file->replacement.FinishUnsynced();
     }
     if (status.ok()) status = file->backup.Keep(planned.path);
     if (!status.ok()) {
@@ -69,15 +69,23 @@ std::vector<ChangeJournal::KeptFile> ChangeFiles::KeptForJournal() {
 }
 
 Status ChangeFiles::Apply() {
-  std::vector<std::string> renamed;
+  renamed_.clear();
   for (const auto& file : files_) {
     Status status = file->replacement.Rename();
     if (!status.ok()) return status;
-    renamed.push_back(file->backup.path());
+    renamed_.push_back(file->backup.path());
   }
+  return Status::Ok();
+}
+
+Status ChangeFiles::Sync() {
   // Until their directories are synced, a crash could take the new names
   // back.
-  return SyncDirectories(renamed, "");
+  Status status = SyncDirectories(renamed_, "");
+  for (const auto& file : files_) {
+    if (status.ok()) status = file->replacement.SyncContents();
+  }
+  return status;
 }
 
 Status ChangeFiles::PutBack() {
@@ -93,4 +101,5 @@ Status ChangeFiles::PutBack() {
 void ChangeFiles::Discard() {
   for (const auto& file : files_) file->backup.Discard();
   files_.clear();
+  renamed_.clear();
 }

@@ -135,11 +135,21 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   // has, and then waits for the go-ahead, holding the queue's lock. A new
   // identifier that the queue has already (another model's label made at
   // the same tick of the clock) is not taken: the label gets the next.
+  // While the queue is asked, the files' new contents are written beside
+  // them and their old ones kept under second names: nothing has changed
+  // yet, and a failure leaves nothing.
   QueueHandBack queue;
   QueueState state;
+  ChangeFiles files;
+  const std::string inf = ModelInfDir(model);
   for (int attempt = 0;; ++attempt) {
     const QueueCall forward = ForwardCall(plan, request.printer_name, request, geometry);
-    status = queue.Ask(model, forward, LabelsToAsk(plan, geometry), state);
+    status = queue.Ask(model, forward, LabelsToAsk(plan, geometry));
+    if (status.ok() && !plan.stored_as_written) {
+      status = files.Prepare(plan.files, inf);
+      if (status.failed()) queue.CallOff();
+    }
+    if (status.ok()) status = queue.Answer(state);
     if (status.failed()) {
       ReportFailure(command, DescribeFailure(status));
       return kStatusFailed;
@@ -163,8 +173,12 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
 
   // The same label again: no file to write, at most the queue to mend.
   if (plan.stored_as_written) {
-    if (queue_part) status = queue.Go();
-    else queue.CallOff();
+    if (queue_part) {
+      queue.Go();
+      status = queue.Done();
+    } else {
+      queue.CallOff();
+    }
     if (status.failed()) {
       ReportFailure(command, DescribeFailure(status));
       return kStatusFailed;
@@ -173,12 +187,9 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     return kStatusDone;
   }
 
-  // Journal: the new contents beside the files, the old under second
-  // names, and what the change is, on disk before anything changes.
-  ChangeFiles files;
-  const std::string inf = ModelInfDir(model);
-  status = files.Prepare(plan.files, inf);
-  if (status.ok()) status = WriteJournal(inf, JournalOf(plan, request, undo, files));
+  // Journal: what the change is, and where the old contents are kept, on
+  // disk before anything changes.
+  status = WriteJournal(inf, JournalOf(plan, request, undo, files));
   if (status.failed()) {
     // Nothing has changed: a journal that took its name all the same goes.
     queue.CallOff();
@@ -188,17 +199,23 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     return kStatusFailed;
   }
 
-  // Apply: the driver's files, then the queue's go-ahead.
+  // Apply: the driver's files, then the queue's go-ahead. While the
+  // spooler side makes its change, the files' new contents and names are
+  // synced: the commit needs them on disk, a crash before it does not.
   status = files.Apply();
   bool queue_may_have_changed = false;
   if (status.ok() && queue_part) {
-    status = queue.Go();
+    queue.Go();
+    const Status synced = files.Sync();
+    const Status done = queue.Done();
     // A spooler side that failed and said so changed nothing; one that was
     // ended by a signal or could not be waited for may have.
-    queue_may_have_changed = status.ok() || status.kind() == Status::Kind::kProgramSignaled ||
-                             status.operation() == Status::Operation::kWaitProgram;
+    queue_may_have_changed = done.ok() || done.kind() == Status::Kind::kProgramSignaled ||
+                             done.operation() == Status::Operation::kWaitProgram;
+    status = done.ok() ? synced : done;
   } else {
     queue.CallOff();
+    if (status.ok()) status = files.Sync();
   }
   // Commit: the journal goes, and with it the way back.
   if (status.ok()) status = RemoveJournal(inf);

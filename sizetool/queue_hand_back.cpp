@@ -123,34 +123,42 @@ QueueCall UndoCall(const LabelPlan& plan, const std::string& queue, const QueueS
 }
 
 Status QueueHandBack::Ask(const std::string& model, const QueueCall& forward,
-                          const std::vector<HandedLabel>& labels, QueueState& state) {
+                          const std::vector<HandedLabel>& labels) {
   program_ = SiblingToolPath(model);
+  queue_ = forward.args.size() > 1 ? forward.args[1] : "";
+  went_ = Status::Ok();
   Status status = session_.Start(program_, forward.args, forward.env);
   if (!status.ok()) return status;
   std::string question = forward.input;
   for (const HandedLabel& label : labels) question += "ask\t" + HandedLabelLine(label);
-  status = session_.Write(question + "state\n");
+  return session_.Write(question + "state\n");
+}
+
+Status QueueHandBack::Answer(QueueState& state) {
   std::string answer;
   bool reached = false;
-  if (status.ok()) status = session_.ReadUntil("ready", answer, reached);
+  Status status = session_.ReadUntil("ready", answer, reached);
   if (status.ok() && !reached) {
     // It ended before it answered: it has said why.
     std::string rest;
     status = session_.Finish(rest);
   }
   if (status.ok() && (!reached || !ReadQueueState(answer.substr(0, answer.size() - 6), state))) {
-    return Status::Failed(0, program_ + ": its answer about queue '" +
-                                 Printable(forward.args.size() > 1 ? forward.args[1] : "") +
+    return Status::Failed(0, program_ + ": its answer about queue '" + Printable(queue_) +
                                  "' does not read");
   }
   return status;
 }
 
 Status QueueHandBack::Go() {
-  Status status = session_.Write("go\n");
+  went_ = session_.Write("go\n");
+  return went_;
+}
+
+Status QueueHandBack::Done() {
   std::string rest;
   const Status finished = session_.Finish(rest);
-  return finished.ok() ? status : finished;
+  return finished.ok() ? went_ : finished;
 }
 
 void QueueHandBack::CallOff() {

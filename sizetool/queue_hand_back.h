@@ -44,19 +44,27 @@ std::vector<HandedLabel> LabelsToAsk(const LabelPlan& plan, const LabelGeometry&
 // that the change is called off.
 class QueueHandBack {
  public:
-  // Starts the call and reads the queue's state. A queue that cannot be
-  // asked (the server does not answer; an addition's queue that is not
-  // there) fails here, the program having said why.
+  // Starts the call and asks for the queue's state; the caller may work
+  // on while the program finds out.
   Status Ask(const std::string& model, const QueueCall& forward,
-             const std::vector<HandedLabel>& labels, QueueState& state);
-  // The queue gets the change; done when the program ends with it made.
+             const std::vector<HandedLabel>& labels);
+  // Reads the state asked for. A queue that cannot be asked (the server
+  // does not answer; an addition's queue that is not there) fails here,
+  // the program having said why.
+  Status Answer(QueueState& state);
+  // The queue gets the change: the go-ahead given, the program makes it
+  // while the caller goes on; Done waits for its end.
   Status Go();
+  // Done when the program ended with the change made.
+  Status Done();
   // Nothing changes in the queue.
   void CallOff();
 
  private:
   SiblingSession session_;
   std::string program_;
+  std::string queue_;  // the queue's name, for a message
+  Status went_;  // how giving the go-ahead went
 };
 
 // Runs a call without a question: the way back.

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "cups_api.h"
 #include "numbers.h"
+#include "queue_request.h"
 
 namespace {
 
@@ -228,18 +230,22 @@ Status CupsQueue::Open() {
   }
   uri_ = uri;
 
-  static const char* const kAttributes[] = {"printer-name", "printer-uuid"};
+  // The queue's own defaults come with the same answer: a change that
+  // needs them then makes one request fewer.
+  static const char* const kAttributes[] = {"printer-name", "printer-uuid", kServerDefaults[0],
+                                            kServerDefaults[1]};
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                       nullptr, kAttributes);
+  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                       std::size(kAttributes), nullptr, kAttributes);
   const RequestDeadline deadline(*this);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   ipp_attribute_t* uuid = cups_->ippFindAttribute(answer, "printer-uuid", IPP_TAG_URI);
   const char* uuid_text = uuid != nullptr ? cups_->ippGetString(uuid, 0, nullptr) : nullptr;
   if (uuid_text != nullptr) uuid_ = uuid_text;
-  cups_->ippDelete(answer);
   const ipp_status_t status = cups_->cupsLastError();
+  if (status <= IPP_STATUS_OK_CONFLICTING) OwnDefaultsOf(answer, defaults_at_open_);
+  cups_->ippDelete(answer);
   if (overdue()) return Failed("");
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
     return Status::NotFound(kUnknownQueue,
@@ -357,33 +363,37 @@ Status CupsQueue::MoveDefaultsNaming(const std::set<std::string>& keywords,
 }
 
 Status CupsQueue::ReadOwnDefaults(std::map<std::string, std::string>& defaults) {
-  static const char* const kDefaults[] = {"media-default", "PageSize-default"};
   defaults.clear();
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                       uri_.c_str());
-  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                       nullptr, kDefaults);
+  cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                       std::size(kServerDefaults), nullptr, kServerDefaults);
   const RequestDeadline deadline(*this);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   if (overdue() || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
     cups_->ippDelete(answer);
     return Failed("cannot read the queue's default options: " + LastError(*cups_));
   }
+  OwnDefaultsOf(answer, defaults);
+  cups_->ippDelete(answer);
+  return Status::Ok();
+}
+
+void CupsQueue::OwnDefaultsOf(ipp_t* answer, std::map<std::string, std::string>& defaults) const {
+  defaults.clear();
   // The media-default the server takes from the PPD comes last, after the
   // queue's own; no other option has a PPD counterpart in the answer.
   std::vector<std::string> media;
-  for (ipp_attribute_t* a = cups_->ippFindAttribute(answer, kDefaults[0], IPP_TAG_ZERO);
-       a != nullptr; a = cups_->ippFindNextAttribute(answer, kDefaults[0], IPP_TAG_ZERO)) {
+  for (ipp_attribute_t* a = cups_->ippFindAttribute(answer, kServerDefaults[0], IPP_TAG_ZERO);
+       a != nullptr; a = cups_->ippFindNextAttribute(answer, kServerDefaults[0], IPP_TAG_ZERO)) {
     const char* value = cups_->ippGetString(a, 0, nullptr);
     media.push_back(value != nullptr ? value : "");
   }
-  if (media.size() >= 2 && !media.front().empty()) defaults[kDefaults[0]] = media.front();
-  ipp_attribute_t* page_size = cups_->ippFindAttribute(answer, kDefaults[1], IPP_TAG_ZERO);
+  if (media.size() >= 2 && !media.front().empty()) defaults[kServerDefaults[0]] = media.front();
+  ipp_attribute_t* page_size = cups_->ippFindAttribute(answer, kServerDefaults[1], IPP_TAG_ZERO);
   const char* value = page_size != nullptr ? cups_->ippGetString(page_size, 0, nullptr) : nullptr;
-  if (value != nullptr && *value != '\0') defaults[kDefaults[1]] = value;
-  cups_->ippDelete(answer);
-  return Status::Ok();
+  if (value != nullptr && *value != '\0') defaults[kServerDefaults[1]] = value;
 }
 
 Status CupsQueue::SetOwnDefaults(

@@ -23,6 +23,7 @@ enum QueueFailure {
   kQueueFailed = 1,
   kUnknownQueue,  // not found: the server has no such queue
   kNoPpd,         // not found: the queue has no PPD
+  kChangeCalledOff,  // the go-ahead did not come: nothing was changed
 };
 
 class CupsQueue {
@@ -60,6 +61,9 @@ class CupsQueue {
   // server lists the queue's own media-default first and the one it takes
   // from the PPD's default size last, so one alone is the PPD's.
   Status ReadOwnDefaults(std::map<std::string, std::string>& defaults);
+  // The same as Open read them, with no request of its own: as they are
+  // now only while no other run of the kit can have changed them since.
+  const std::map<std::string, std::string>& defaults_at_open() const { return defaults_at_open_; }
   // Sets each option to its value, or drops it for nullopt, in one
   // CUPS-Add-Modify-Printer request (none for no changes).
   Status SetOwnDefaults(const std::map<std::string, std::optional<std::string>>& changes);
@@ -80,6 +84,8 @@ class CupsQueue {
   // How the last request that changes the queue ended; failure is the
   // reason's start when the server refused it.
   Status ChangeOutcome(const std::string& failure) const;
+  // The queue's own defaults in an answer that lists them.
+  void OwnDefaultsOf(ipp_t* answer, std::map<std::string, std::string>& defaults) const;
   static int OnTimeout(http_t* http, void* queue);
   // Whether a request ran past its deadline or libcups' bound.
   bool overdue() const;
@@ -106,6 +112,7 @@ class CupsQueue {
   std::string server_;
   std::string uri_;
   std::string uuid_;
+  std::map<std::string, std::string> defaults_at_open_;
   const CupsApi* cups_ = nullptr;
   http_t* http_ = nullptr;
   bool timed_out_ = false;

@@ -2,6 +2,7 @@
 // for every removal and addition of a custom label. It keeps the page sizes
 // of the CUPS queue named by -P in step with the driver's custom labels.
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,9 +209,11 @@ Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels,
 
 // What the queue holds of the asked labels, as state_answer.h words it.
 // ppd gets the PPD it was told from ("" for a queue without one).
-// own gets the queue's own defaults it was told from (none without a PPD).
-Status State(CupsQueue& queue, const StateQuestion& question, std::string& answer,
-             std::string& ppd, ServerDefaults& own) {
+// own gets the queue's own defaults it was told from (none without a PPD):
+// those Open read unless another run of the kit may have changed them
+// since (opened_defaults_hold false).
+Status State(CupsQueue& queue, const StateQuestion& question, bool opened_defaults_hold,
+             std::string& answer, std::string& ppd, ServerDefaults& own) {
   own.clear();
   Status status = queue.FetchPpd(ppd);
   if (status.code() == kNoPpd && !question.need_ppd) {
@@ -219,7 +222,8 @@ Status State(CupsQueue& queue, const StateQuestion& question, std::string& answe
     return Status::Ok();
   }
   if (!status.ok()) return status;
-  status = queue.ReadOwnDefaults(own);
+  if (opened_defaults_hold) own = queue.defaults_at_open();
+  else status = queue.ReadOwnDefaults(own);
   if (status.ok()) answer = StateAnswer(ppd, own, question.labels);
   return status;
 }
@@ -333,7 +337,7 @@ int main(int argc, char** argv) {
   if (mode == SpoolerRequest::kState) {
     std::string answer, ppd;
     ServerDefaults own;
-    status = State(queue, question, answer, ppd, own);
+    status = State(queue, question, true, answer, ppd, own);
     return status.ok() ? Answer(request, answer) : Fail(request, status.text());
   }
 
@@ -345,18 +349,28 @@ int main(int argc, char** argv) {
   // The PPD the state was told from, which the change starts from.
   std::string told;
   ServerDefaults told_defaults;
+  // With a PPD to change, the go-ahead is waited for by the change itself,
+  // which makes its checks before the hand-back while the paper size tool
+  // gets its files ready.
+  std::function<bool()> go_ahead;
   if (session) {
     std::string answer;
-    status = State(queue, question, answer, told, told_defaults);
+    status = State(queue, question, !lock.waited(), answer, told, told_defaults);
     if (!status.ok()) return Fail(request, status.text());
-    if (const int waited = answer_and_wait(answer); waited != 0) return waited;
+    if (told.empty()) {
+      if (const int waited = answer_and_wait(answer); waited != 0) return waited;
+    } else {
+      if (const int failed = Answer(request, answer + "ready\n"); failed != 0) return failed;
+      go_ahead = [&request_input] { return request_input.GoAhead(kGoAheadSeconds); };
+    }
   }
   if (by_request) {
     const bool adding = mode == SpoolerRequest::kAdd;
     const LabelPageSize added = adding ? RequestedPageSize(request) : LabelPageSize{};
     status = ChangeQueueByRequest(queue, queue_request, adding ? &added : nullptr, nullptr,
                                   told.empty() ? nullptr : &told,
-                                  told.empty() ? nullptr : &told_defaults);
+                                  told.empty() ? nullptr : &told_defaults, go_ahead);
+    if (status.code() == kChangeCalledOff) return kCalledOff;
     // A queue without a PPD has no page size to remove.
     if (!adding && status.code() == kNoPpd) status = Status::Ok();
     return status.ok() ? 0 : Fail(request, status.text());

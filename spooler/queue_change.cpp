@@ -4,6 +4,23 @@
 
 #include "queue_printing.h"
 
+namespace {
+
+Status CalledOff() {
+  return Status::Failed(kChangeCalledOff, "the change was called off; nothing was changed");
+}
+
+// The checks before a hand-back: the queue prints nothing, then the PPD as
+// it is now, fetched only after the wait, so that whatever changed it
+// during the wait is kept.
+Status CheckBeforeHandBack(CupsQueue& queue, PrintingWait& wait, std::string& current) {
+  Status status = wait.UntilIdle();
+  if (status.ok()) status = queue.FetchPpd(current);
+  return status;
+}
+
+}  // namespace
+
 Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
                            const std::function<void()>& before_hand_back) {
   std::string base;
@@ -15,18 +32,25 @@ Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
     if (!status.ok()) return status;
   }
   PrintingWait wait(queue, PrintingWaitSeconds(std::getenv(kPrintingWaitVariable)));
+  bool awaiting_go = static_cast<bool>(change.go_ahead);
   for (int attempt = 0; attempt < kPpdChangeAttempts; ++attempt) {
     std::string changed = base;
-    if (!change.apply(changed)) return Status::Ok();
+    if (!change.apply(changed)) {
+      return !awaiting_go || change.go_ahead() ? Status::Ok() : CalledOff();
+    }
     if (before_hand_back) before_hand_back();
-    // Only then is the PPD fetched again: whatever changed it during the
-    // wait is kept.
-    status = wait.UntilIdle();
-    if (!status.ok()) return status;
-
     std::string current;
-    status = queue.FetchPpd(current);
+    status = CheckBeforeHandBack(queue, wait, current);
     if (!status.ok()) return status;
+    if (awaiting_go) {
+      awaiting_go = false;
+      const auto checked = std::chrono::steady_clock::now();
+      if (!change.go_ahead()) return CalledOff();
+      if (std::chrono::steady_clock::now() - checked > kFreshChecks) {
+        status = CheckBeforeHandBack(queue, wait, current);
+        if (!status.ok()) return status;
+      }
+    }
     if (current != base) {
       base = current;
       continue;

@@ -5,6 +5,7 @@
 #ifndef QUEUE_CHANGE_H
 #define QUEUE_CHANGE_H
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -23,7 +24,17 @@ struct PpdChange {
   // the change starts from in place of a fetch of its own; it is checked
   // against the server's all the same before the hand-back.
   const std::string* fetched = nullptr;
+  // When set, nothing is handed back before it returns true: the change
+  // waits for a go-ahead. The checks before the hand-back (the queue not
+  // printing, the PPD as it started from) are made first, while whoever
+  // gives the go-ahead gets ready, and made again when it came more than
+  // kFreshChecks after them. False calls the change off: it fails with
+  // kChangeCalledOff, nothing changed.
+  std::function<bool()> go_ahead;
 };
+
+// How old the checks before a hand-back may be when the go-ahead comes.
+inline constexpr std::chrono::milliseconds kFreshChecks{100};
 
 // How many times a change is made before the tool gives up on a PPD that
 // others keep changing.
@@ -37,7 +48,8 @@ inline constexpr int kPpdChangeAttempts = 3;
 // version. After the hand-back it checks that the change is there, and
 // makes it anew when it is not. before_hand_back runs between the change
 // and the wait (a seam for tests). Fails as the fetch does for a queue
-// without a PPD.
+// without a PPD. A change with a go_ahead waits for it, once, before its
+// first hand-back, or before it ends when there is nothing to change.
 Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
                            const std::function<void()>& before_hand_back = nullptr);
 

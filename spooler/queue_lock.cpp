@@ -69,6 +69,8 @@ Status QueueLock::Acquire(const std::string& key) {
     return Status::Failed(kQueueFailed, "cannot open the queue's lock file " + path + ": " +
                                             std::strerror(status.system_error()));
   }
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return Status::Ok();
+  waited_ = true;
   status = LockWithin(fd_, LOCK_EX, path, LockWaitSeconds());
   if (!status.ok()) {
     close(fd_);

@@ -21,6 +21,9 @@ class QueueLock {
   // (kQueueFailed) with why when the lock directory is not root's alone, or
   // the lock file cannot be opened or locked, or the wait is given up.
   Status Acquire(const std::string& key);
+  // Whether another run held the lock when Acquire was called: what was
+  // read of the queue before may have changed since.
+  bool waited() const { return waited_; }
 
   // The lock file of a queue: in /run/lock/nvlabelkit, a directory only
   // root may write, named by a hash of its key (a queue name may hold bytes
@@ -29,6 +32,7 @@ class QueueLock {
 
  private:
   int fd_ = -1;
+  bool waited_ = false;
 };
 
 #endif

@@ -22,7 +22,8 @@ Status PutBack(CupsQueue& queue, const std::string& replaced, const std::string&
 Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
                             const LabelPageSize* added,
                             const std::function<Status(const OptionChanges&)>& set_options,
-                            const std::string* fetched, const ServerDefaults* defaults) {
+                            const std::string* fetched, const ServerDefaults* defaults,
+                            const std::function<bool()>& go_ahead) {
   // Read before anything changes: a failure here leaves the queue alone.
   // Those read with the state, under the same lock, hold still.
   ServerDefaults own;
@@ -39,6 +40,7 @@ Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
   std::string replaced, changed;
   PpdChange change;
   change.fetched = fetched;
+  change.go_ahead = go_ahead;
   change.apply = [&](std::string& ppd) {
     return ChangePpdByRequest(ppd, request, added, removed);
   };

@@ -21,10 +21,12 @@
 // queue without a PPD. set_options sends the options' changes in place of
 // CupsQueue::SetOwnDefaults (a seam for tests). fetched, when set, is the
 // PPD fetched a moment ago under the queue's lock (PpdChange::fetched), and
-// defaults, when set, the queue's own defaults read with it.
+// defaults, when set, the queue's own defaults read with it. go_ahead,
+// when set, is waited for before anything changes (PpdChange::go_ahead).
 Status ChangeQueueByRequest(
     CupsQueue& queue, const QueueRequest& request, const LabelPageSize* added,
     const std::function<Status(const OptionChanges&)>& set_options = nullptr,
-    const std::string* fetched = nullptr, const ServerDefaults* defaults = nullptr);
+    const std::string* fetched = nullptr, const ServerDefaults* defaults = nullptr,
+    const std::function<bool()>& go_ahead = nullptr);
 
 #endif
