@@ -112,6 +112,55 @@ TEST_F(QueueChangeTest, AChangeFromAnEarlierFetchIsMadeOnTheServersVersion) {
   EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("labels"), label));
 }
 
+// A change that waits for a go-ahead makes its checks before it, and
+// hands back at once when the go-ahead comes soon after; one that comes
+// later is checked again, so that another writer's change in between is
+// kept; without the go-ahead nothing is handed back.
+TEST_F(QueueChangeTest, TheGoAheadIsWaitedForAndALateOneCheckedAgain) {
+  CupsQueue queue("labels");
+  ASSERT_TRUE(queue.Open().ok());
+  struct Case {
+    const char* title;
+    bool given;
+    bool late;        // another writer changes the PPD, then the go-ahead waits
+    int applied;      // how often the change is made
+  };
+  const Case cases[] = {
+      {"given at once", true, false, 1},
+      {"given late, after another writer", true, true, 2},
+      {"not given", false, false, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    label.keyword = "NvL053C064A1B3" + std::to_string(n++);
+    const std::string before = cupsd->FetchPpd("labels");
+    int applied = 0, asked = 0;
+    PpdChange waiting = change;
+    waiting.apply = [&](std::string& ppd) { return ++applied, change.apply(ppd); };
+    waiting.go_ahead = [&] {
+      ++asked;
+      if (c.late) {
+        ChangeBehindTheToolsBack(std::string("while waiting for the go-ahead ") + c.title);
+        usleep(static_cast<useconds_t>(2 * kFreshChecks.count() * 1000));
+      }
+      return c.given;
+    };
+    const Status status = ChangeQueuePpd(queue, waiting);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(applied, c.applied);
+    const std::string ppd = cupsd->FetchPpd("labels");
+    if (!c.given) {
+      EXPECT_EQ(status.code(), kChangeCalledOff) << status.text();
+      EXPECT_EQ(ppd, before);
+      continue;
+    }
+    EXPECT_TRUE(status.ok()) << status.text();
+    EXPECT_TRUE(HasLabelPageSize(ppd, label));
+    EXPECT_EQ(ppd.find("*% while waiting for the go-ahead") != std::string::npos, c.late);
+  }
+}
+
 TEST_F(QueueChangeTest, APpdThatKeepsChangingIsGivenUpOnUntouched) {
   CupsQueue queue("labels");
   ASSERT_TRUE(queue.Open().ok());

@@ -62,6 +62,7 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
     QueueLock lock;
     const Status locked = lock.Acquire("test-server\n" + queue);
     ASSERT_TRUE(locked.ok()) << locked.text();
+    EXPECT_FALSE(lock.waited());
     // The directory and the file are root's alone: no other user can plant
     // a file there or open the lock to take or block it.
     struct stat info;
@@ -90,6 +91,7 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
                                  0),
             0u)
       << gave_up.text();
+  EXPECT_TRUE(late.waited());
   close(other);
   unlink(path.c_str());
 }
