@@ -247,9 +247,14 @@ Status SiblingSession::ReadUntil(const std::string& last_line, std::string& outp
   return Status::Ok();
 }
 
-Status SiblingSession::Finish(std::string& output) {
+void SiblingSession::EndInput() {
+  // Nothing was lost if this fails: the program reads to the end either way.
   if (in_ >= 0) close(in_);
   in_ = -1;
+}
+
+Status SiblingSession::Finish(std::string& output) {
+  EndInput();
   Status talked = Status::Ok();
   char block[4096];
   while (out_ >= 0) {

@@ -56,6 +56,8 @@ class SiblingSession {
   // Writes text to the program's input; a program that stopped reading is
   // not a failure here (its end tells).
   Status Write(const std::string& text);
+  // Closes the program's input: it reads to its end.
+  void EndInput();
   // Reads the program's output up to and with a line that is last_line
   // (without its line feed), or to its end; false in reached at the end.
   Status ReadUntil(const std::string& last_line, std::string& output, bool& reached);

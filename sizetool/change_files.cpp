@@ -40,7 +40,7 @@ Status ChangeFiles::Prepare(const std::vector<PlannedFile>& files, const std::st
     if (status.ok()) {
       const std::string& text = planned.current();
       file->replacement.Write(text.data(), text.size());
-      status = file->replacement.FinishUnsynced();
+      status = file->replacement.Finish();
     }
     if (status.ok()) status = file->backup.Keep(planned.path);
     if (!status.ok()) {

@@ -183,6 +183,7 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
       ReportFailure(command, DescribeFailure(status));
       return kStatusFailed;
     }
+    queue.End();
     SayAdded(command, plan.old_id);
     return kStatusDone;
   }
@@ -232,6 +233,7 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     return kStatusFailed;
   }
   files.Discard();
+  queue.End();
   if (adding) SayAdded(command, plan.new_id);
   else SayRemoved(command, plan.old_id);
   return kStatusDone;

@@ -152,13 +152,25 @@ Status QueueHandBack::Answer(QueueState& state) {
 
 Status QueueHandBack::Go() {
   went_ = session_.Write("go\n");
+  // Nothing follows the go-ahead: a program that reads on finds the end.
+  session_.EndInput();
   return went_;
 }
 
 Status QueueHandBack::Done() {
+  std::string said;
+  bool reached = false;
+  const Status read = session_.ReadUntil("done", said, reached);
+  if (!read.ok()) return read;
+  if (reached) return went_;
   std::string rest;
   const Status finished = session_.Finish(rest);
   return finished.ok() ? went_ : finished;
+}
+
+void QueueHandBack::End() {
+  std::string rest;
+  session_.Finish(rest);
 }
 
 void QueueHandBack::CallOff() {

@@ -53,10 +53,15 @@ class QueueHandBack {
   // the program having said why.
   Status Answer(QueueState& state);
   // The queue gets the change: the go-ahead given, the program makes it
-  // while the caller goes on; Done waits for its end.
+  // while the caller goes on.
   Status Go();
-  // Done when the program ended with the change made.
+  // Done once the program says it made the change ("done"), or else when
+  // it ended with status 0. A program that said so still ends on its own:
+  // End waits for that while the caller commits.
   Status Done();
+  // Waits for the end of a program that said it made the change; how it
+  // ends changes nothing then.
+  void End();
   // Nothing changes in the queue.
   void CallOff();
 

@@ -373,7 +373,10 @@ int main(int argc, char** argv) {
     if (status.code() == kChangeCalledOff) return kCalledOff;
     // A queue without a PPD has no page size to remove.
     if (!adding && status.code() == kNoPpd) status = Status::Ok();
-    return status.ok() ? 0 : Fail(request, status.text());
+    if (!status.ok()) return Fail(request, status.text());
+    // Said as soon as it holds: the paper size tool commits while this
+    // program ends.
+    return session ? Answer(request, "done\n") : 0;
   }
   switch (mode) {
     case SpoolerRequest::kAdd: status = Add(queue, request); break;

@@ -3,7 +3,8 @@
 // (queue_request.h), the labels to be asked about ("ask\t<label line>",
 // handed_labels.h) and "state"; the program answers what the queue holds
 // (state_answer.h) and a last line "ready", holding the queue's lock, and
-// waits for "go" to make the change. The end of the input instead of "go"
+// waits for "go" to make the change, then says "done" once it holds,
+// before it ends. The end of the input instead of "go"
 // calls the change off: nothing is changed and the program ends with
 // kCalledOff. Without "state" the whole input is the request, made at once.
 #ifndef REQUEST_SESSION_H

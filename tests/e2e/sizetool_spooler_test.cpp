@@ -1367,8 +1367,10 @@ TEST_F(SizeSpoolerTest, AStoppedDeletionIsTakenBackWithTheQueuesDefaults) {
   ASSERT_NE(ppd.find("*DefaultPageSize: " + id + "\n"), std::string::npos);
   ASSERT_NE(QueueOptions("labels").find("media=" + id), std::string::npos);
 
-  // The real spooler side makes the change; then the tool is killed.
-  InstallSiblingScript("'" + std::string(NVSIZETOOLCUPS_PATH) + "' \"$@\"\n" +
+  // The real spooler side makes the change, but its word that it did is
+  // held back; then the tool is killed.
+  InstallSiblingScript("'" + std::string(NVSIZETOOLCUPS_PATH) +
+                       "' \"$@\" | grep --line-buffered -v '^done$'\n" +
                        "[ \"$3\" = -d ] && kill -KILL $PPID\nexit 0");
   RunResult stopped = RunTool({"-P", "labels", "-d", "Tag"});
   EXPECT_EQ(stopped.status, 128 + SIGKILL) << stopped.err;
