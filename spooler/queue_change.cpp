@@ -40,16 +40,27 @@ Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
     }
     if (before_hand_back) before_hand_back();
     std::string current;
-    status = CheckBeforeHandBack(queue, wait, current);
-    if (!status.ok()) return status;
     if (awaiting_go) {
       awaiting_go = false;
-      const auto checked = std::chrono::steady_clock::now();
+      // A change that starts from a PPD fetched a moment ago has had its
+      // checks: the queue's state came with Open's answer, before that
+      // fetch. They serve when the go-ahead comes soon enough after them.
+      auto checked = queue.opened_at();
+      if (change.fetched != nullptr && queue.idle_at_open()) {
+        current = base;
+      } else {
+        status = CheckBeforeHandBack(queue, wait, current);
+        if (!status.ok()) return status;
+        checked = std::chrono::steady_clock::now();
+      }
       if (!change.go_ahead()) return CalledOff();
       if (std::chrono::steady_clock::now() - checked > kFreshChecks) {
         status = CheckBeforeHandBack(queue, wait, current);
         if (!status.ok()) return status;
       }
+    } else {
+      status = CheckBeforeHandBack(queue, wait, current);
+      if (!status.ok()) return status;
     }
     if (current != base) {
       base = current;

@@ -27,9 +27,10 @@ struct PpdChange {
   // When set, nothing is handed back before it returns true: the change
   // waits for a go-ahead. The checks before the hand-back (the queue not
   // printing, the PPD as it started from) are made first, while whoever
-  // gives the go-ahead gets ready, and made again when it came more than
-  // kFreshChecks after them. False calls the change off: it fails with
-  // kChangeCalledOff, nothing changed.
+  // gives the go-ahead gets ready (with fetched, the queue's state in
+  // Open's answer and that fetch are those checks), and made again when it
+  // came more than kFreshChecks after them. False calls the change off: it
+  // fails with kChangeCalledOff, nothing changed.
   std::function<bool()> go_ahead;
 };
 

@@ -112,10 +112,11 @@ TEST_F(QueueChangeTest, AChangeFromAnEarlierFetchIsMadeOnTheServersVersion) {
   EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("labels"), label));
 }
 
-// A change that waits for a go-ahead makes its checks before it, and
-// hands back at once when the go-ahead comes soon after; one that comes
-// later is checked again, so that another writer's change in between is
-// kept; without the go-ahead nothing is handed back.
+// A change that waits for a go-ahead has its checks before it (the state
+// and the PPD it starts from), and hands back at once when the go-ahead
+// comes soon after; one that comes later is checked again, so that another
+// writer's change in between is kept; without the go-ahead nothing is
+// handed back.
 TEST_F(QueueChangeTest, TheGoAheadIsWaitedForAndALateOneCheckedAgain) {
   CupsQueue queue("labels");
   ASSERT_TRUE(queue.Open().ok());
@@ -135,8 +136,12 @@ TEST_F(QueueChangeTest, TheGoAheadIsWaitedForAndALateOneCheckedAgain) {
     SCOPED_TRACE(c.title);
     label.keyword = "NvL053C064A1B3" + std::to_string(n++);
     const std::string before = cupsd->FetchPpd("labels");
+    // As a session starts: from the PPD it told the state from.
+    std::string told;
+    ASSERT_TRUE(queue.FetchPpd(told).ok());
     int applied = 0, asked = 0;
     PpdChange waiting = change;
+    waiting.fetched = &told;
     waiting.apply = [&](std::string& ppd) { return ++applied, change.apply(ppd); };
     waiting.go_ahead = [&] {
       ++asked;
