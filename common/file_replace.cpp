@@ -195,33 +195,6 @@ Status FileReplacement::Finish() {
   return Status::Ok();
 }
 
-Status FileReplacement::FinishUnsynced() {
-  if (finished_) return Status::Ok();
-  if (fp_ == nullptr) return FileError(path_, EBADF);
-  int error = writeError_;
-  if (error == 0 && std::fflush(fp_) != 0) error = errno;
-  if (error == 0 && std::ferror(fp_) != 0) error = EIO;
-  if (error == 0 && fchmod(fileno(fp_), mode_) != 0) error = errno;
-  if (error != 0) {
-    Abort();
-    return FileError(path_, error);
-  }
-  unsynced_ = fp_;
-  fp_ = nullptr;
-  finished_ = true;
-  return Status::Ok();
-}
-
-Status FileReplacement::SyncContents() {
-  if (unsynced_ == nullptr) return Status::Ok();
-  FILE* fp = unsynced_;
-  unsynced_ = nullptr;
-  int error = fsync(fileno(fp)) != 0 ? errno : 0;
-  if (std::fclose(fp) != 0 && error == 0) error = errno;
-  if (error != 0) return FileError(path_, error);
-  return Status::Ok();
-}
-
 Status FileReplacement::Commit() {
   const Status renamed = Rename();
   if (!renamed.ok()) return renamed;
@@ -256,9 +229,9 @@ void FileReplacement::Write(const char* data, size_t length) {
 
 void FileReplacement::Abort() {
   finished_ = false;
-  for (FILE** fp : {&fp_, &unsynced_}) {
-    if (*fp != nullptr) std::fclose(*fp);
-    *fp = nullptr;
+  if (fp_ != nullptr) {
+    std::fclose(fp_);
+    fp_ = nullptr;
   }
   if (!tempPath_.empty()) {
     unlink(tempPath_.c_str());

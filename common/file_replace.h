@@ -59,14 +59,6 @@ class FileReplacement {
   // steps has the new contents safe on disk before its other steps, and
   // names them last. On a failure the temporary file is removed.
   Status Finish();
-  // The same, but the new contents reach the disk only with SyncContents:
-  // for a change whose journal takes it back until it ends, which syncs
-  // them while it waits for something else. Until then the file stays
-  // open; Abort closes it.
-  Status FinishUnsynced();
-  // Syncs and closes the contents FinishUnsynced left, before or after
-  // they took the file's name; nothing to do after Finish.
-  Status SyncContents();
 
   // Finishes the new contents (when Finish was not called), renames them
   // over the file and syncs its directory. On a failure up to the rename
@@ -87,7 +79,6 @@ class FileReplacement {
   std::string path_;
   std::string tempPath_;
   FILE* fp_ = nullptr;
-  FILE* unsynced_ = nullptr;  // finished, not yet synced
   bool finished_ = false;
   int writeError_ = 0;
   mode_t mode_ = 0644;

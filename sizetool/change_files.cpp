@@ -81,11 +81,7 @@ Status ChangeFiles::Apply() {
 Status ChangeFiles::Sync() {
   // Until their directories are synced, a crash could take the new names
   // back.
-  Status status = SyncDirectories(renamed_, "");
-  for (const auto& file : files_) {
-    if (status.ok()) status = file->replacement.SyncContents();
-  }
-  return status;
+  return SyncDirectories(renamed_, "");
 }
 
 Status ChangeFiles::PutBack() {

@@ -201,8 +201,8 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   }
 
   // Apply: the driver's files, then the queue's go-ahead. While the
-  // spooler side makes its change, the files' new contents and names are
-  // synced: the commit needs them on disk, a crash before it does not.
+  // spooler side makes its change, the files' new names are synced: the
+  // commit needs them on disk, a crash before it does not.
   status = files.Apply();
   bool queue_may_have_changed = false;
   if (status.ok() && queue_part) {

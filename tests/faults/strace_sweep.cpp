@@ -543,20 +543,11 @@ void TraceNormalRun(const Scenario& sc, Baseline* base) {
 
   // Each new copy is written, synced, named; its directory is synced after
   // it, or, when several files are renamed together, after the last of
-  // them renamed into that directory. Under a journal the new copies may
-  // be synced after they are named instead, directories first, but before
-  // the journal goes: until then a crash takes the change back whatever
-  // they hold. The journal itself is synced before it is named.
+  // them renamed into that directory, and before the journal goes.
   const std::vector<Kind> replaceOrder = {Kind::TempCreate, Kind::TempWrite, Kind::TempSync,
                                           Kind::TempChmod,  Kind::TempClose, Kind::TempRename,
                                           Kind::DirOpen,    Kind::DirSync,   Kind::DirClose};
   const std::vector<Kind> renamedOnly(replaceOrder.begin(), replaceOrder.end() - 3);
-  const std::vector<Kind> syncedLate = {Kind::TempCreate, Kind::TempWrite, Kind::TempChmod,
-                                        Kind::TempRename, Kind::DirOpen,   Kind::DirSync,
-                                        Kind::DirClose,   Kind::TempSync,  Kind::TempClose};
-  const std::vector<Kind> renamedOnlySyncedLate = {Kind::TempCreate, Kind::TempWrite,
-                                                   Kind::TempChmod,  Kind::TempRename,
-                                                   Kind::TempSync,   Kind::TempClose};
   size_t commit = base->calls.size();  // where the journal goes
   for (size_t i = 0; i < base->calls.size(); ++i) {
     if (base->calls[i].kind == Kind::JournalRemove) commit = i;
@@ -577,19 +568,13 @@ void TraceNormalRun(const Scenario& sc, Baseline* base) {
     }
     const std::string& file = base->stages[s].file;
     const std::string dir = file.substr(0, file.rfind('/'));
-    const bool late = order == syncedLate || order == renamedOnlySyncedLate;
-    if (late) {
-      EXPECT_FALSE(IsJournal(file)) << "the journal is named before it is synced";
-      EXPECT_LT(last, commit) << "stage " << s << ": " << base->stages[s]
-                              << " is synced after the journal goes, or without one";
-    }
-    if (order == renamedOnly || order == renamedOnlySyncedLate) {
+    EXPECT_LT(last, commit) << "stage " << s << ": " << base->stages[s]
+                            << " is not on disk before the journal goes";
+    if (order == renamedOnly) {
       synced.emplace(dir, false);
       continue;
     }
-    if (!late) {
-      EXPECT_EQ(order, replaceOrder) << "stage " << s << ": " << base->stages[s];
-    }
+    EXPECT_EQ(order, replaceOrder) << "stage " << s << ": " << base->stages[s];
     // The sync serves the renames before it.
     synced[dir] = true;
   }

@@ -222,9 +222,8 @@ struct Baseline {
 
 // Traces a normal run: it must succeed silently, go through the scenario's
 // stages in order, and replace each file by create, write, sync, mode,
-// close and rename, then sync the directory, in that order; or, under a
-// journal, by create, write, mode and rename, then the directory's sync and
-// the file's, before the journal goes.
+// close and rename, then sync the directory, in that order, all of it
+// before the journal goes.
 void TraceNormalRun(const Scenario& sc, Baseline* base);
 
 // The call with the target's name and ordinal in an injected run's log must
