@@ -25,4 +25,10 @@ inline constexpr char kSuccessorIdVariable[] = "NV_LABEL_SUCCESSOR";
 // above are not read.
 inline constexpr char kLabelRequestVariable[] = "NV_LABEL_REQUEST";
 
+// The last line of a request to be made at once (the way back of a
+// change); a request asked in two steps ends with "state" instead. An input
+// that ends without either was cut short (its writer was stopped): nothing
+// is changed.
+inline constexpr char kRequestNowLine[] = "now\n";
+
 #endif

@@ -10,6 +10,7 @@
 
 #include "file_replace.h"
 #include "install_paths.h"
+#include "sibling_environment.h"
 #include "sibling_tool.h"
 
 namespace {
@@ -71,8 +72,8 @@ Status TakeBackUnfinishedChange(const std::string& model, ChangeJournal& journal
     // The server the stopped run changed, however this run is set up.
     if (!journal.server.empty()) env.push_back({"CUPS_SERVER", journal.server});
     std::string answer;
-    status = RunSiblingTool(SiblingToolPath(model), journal.undo_args, env, journal.undo_input,
-                            answer);
+    status = RunSiblingTool(SiblingToolPath(model), journal.undo_args, env,
+                            journal.undo_input + kRequestNowLine, answer);
     if (!status.ok()) return status;
   }
   return RemoveJournal(inf);

@@ -180,5 +180,6 @@ void QueueHandBack::CallOff() {
 
 Status HandToQueue(const std::string& model, const QueueCall& call) {
   std::string answer;
-  return RunSiblingTool(SiblingToolPath(model), call.args, call.env, call.input, answer);
+  return RunSiblingTool(SiblingToolPath(model), call.args, call.env,
+                        call.input + kRequestNowLine, answer);
 }

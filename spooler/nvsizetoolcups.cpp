@@ -260,15 +260,24 @@ int main(int argc, char** argv) {
   // A change asked in two steps: the state first, the change on "go".
   bool session = false;
   if (by_request) {
+    // The library is loaded while the paper size tool writes the request:
+    // it may start this program before it has worked out the request.
+    std::string unloaded;
+    LoadCupsApi(unloaded);
     std::string text, asked;
     int error = 0;
-    if (!request_input.ReadRequest(text, asked, session, error)) {
+    RequestInput::Ending ending = RequestInput::Ending::kCutShort;
+    if (!request_input.ReadRequest(text, asked, ending, error)) {
       if (error != 0) {
         return Fail(request, std::string("cannot read standard input: ") + std::strerror(error));
       }
       Fail(request, "the request on standard input does not read");
       return 2;
     }
+    // Its writer was stopped before it finished the request, or called it
+    // off before asking: nothing to do.
+    if (ending == RequestInput::Ending::kCutShort) return kCalledOff;
+    session = ending == RequestInput::Ending::kState;
     if (!ReadQueueRequest(text, queue_request) ||
         (session && !ReadStateQuestion(asked, question))) {
       Fail(request, "the request on standard input does not read");

@@ -1,5 +1,7 @@
 #include "request_session.h"
 
+#include "sibling_environment.h"
+
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -46,13 +48,13 @@ bool RequestInput::NextLine(std::string& line, int timeout_ms, int& error) {
   }
 }
 
-bool RequestInput::ReadRequest(std::string& request, std::string& labels, bool& asks_state,
+bool RequestInput::ReadRequest(std::string& request, std::string& labels, Ending& ending,
                                int& error) {
-  asks_state = false;
+  ending = Ending::kCutShort;
   std::string line;
   while (NextLine(line, -1, error)) {
-    if (line == "state") {
-      asks_state = true;
+    if (line == "state" || line + "\n" == kRequestNowLine) {
+      ending = line == "state" ? Ending::kState : Ending::kNow;
       return true;
     }
     if (line.rfind("ask\t", 0) == 0) {

@@ -6,7 +6,8 @@
 // waits for "go" to make the change, then says "done" once it holds,
 // before it ends. The end of the input instead of "go"
 // calls the change off: nothing is changed and the program ends with
-// kCalledOff. Without "state" the whole input is the request, made at once.
+// kCalledOff. A request ending in "now" instead is made at once; one that
+// ends with neither was cut short, and is called off.
 #ifndef REQUEST_SESSION_H
 #define REQUEST_SESSION_H
 
@@ -22,11 +23,14 @@ class RequestInput {
  public:
   explicit RequestInput(int fd) : fd_(fd) {}
 
-  // Reads up to "state" or the end: the request's lines into request, the
-  // asked labels as label lines into labels; asks_state tells which ended
-  // it. False with the system's reason in error when the input cannot be
-  // read, or with error 0 when an "ask" line holds no label line.
-  bool ReadRequest(std::string& request, std::string& labels, bool& asks_state, int& error);
+  // How a request's input ends: "state" (asked in two steps), "now" (made
+  // at once) or the end of the input, which calls it off.
+  enum class Ending { kState, kNow, kCutShort };
+  // Reads up to "state", "now" or the end: the request's lines into
+  // request, the asked labels as label lines into labels. False with the
+  // system's reason in error when the input cannot be read, or with error
+  // 0 when an "ask" line holds no label line.
+  bool ReadRequest(std::string& request, std::string& labels, Ending& ending, int& error);
 
   // After the answer: true when the next line is "go" within seconds.
   bool GoAhead(int seconds);

@@ -60,7 +60,7 @@ class NvSizeToolCupsTest : public ::testing::Test {
     return Run({"-P", "labels", "-n", name, "-w", w, "-h", "30", "-l", "1.50", "-t", "1.50",
                 "-r", "1.50", "-b", "1.50", "-g", "0.00", "-S", "0", "-m", "0.00", "-o", "0.00",
                 "-specid", id, "-show", "1"},
-               request,
+               request + "now\n",
                {{"NV_LABEL_REQUEST", "1"}, {"NV_LABEL_GEOMETRY", w + " 30 1.5 1.5 1.5 1.5"}});
   }
 
@@ -152,7 +152,7 @@ TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
   // looked for, nor NV_LABEL_ID.
   const std::map<std::string, std::string> removal_env = {{"NV_LABEL_REQUEST", "1"},
                                                           {"NV_LABEL_ID", kA}};
-  RunResult removed = Run({"-P", "labels", "-d", "A", "-show", "1"}, "", removal_env);
+  RunResult removed = Run({"-P", "labels", "-d", "A", "-show", "1"}, "now\n", removal_env);
   EXPECT_EQ(removed.status, 0) << removed.err;
   EXPECT_EQ(cupsd->FetchPpd("labels"), with_a);
 
@@ -165,15 +165,29 @@ TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
   EXPECT_EQ(state.out, "queue\tok\nlabel\tNvL0320A0C8012C\tabsent\nlabel\tNvL03C1900F0190\tyes\n");
 
   // A request that does not read is a usage failure: status 2, nothing
-  // changed.
+  // changed. One cut short (its input ends before "now": the paper size
+  // tool was stopped while it wrote) is called off: status 3, silently.
   const std::string before = cupsd->FetchPpd("labels");
-  for (const std::string& bad : {std::string("remove\t") + kB, std::string("remove\tB\n"),
+  for (const std::string& bad : {std::string("remove\tB\n"),
                                  std::string("default\tDefaultPageSize\n")}) {
-    RunResult refused = Run({"-P", "labels", "-d", "A", "-show", "1"}, bad, removal_env);
+    RunResult refused =
+        Run({"-P", "labels", "-d", "A", "-show", "1"}, bad + "now\n", removal_env);
     EXPECT_EQ(refused.status, 2) << bad;
     EXPECT_EQ(refused.err,
               "nvsizetoolcups: queue 'labels': the request on standard input does not read\n");
   }
+  for (const std::string& cut : {std::string(""), std::string("remove\t") + kB,
+                                 std::string("remove\t") + kB + "\n"}) {
+    RunResult cut_short = Run({"-P", "labels", "-d", "A", "-show", "1"}, cut, removal_env);
+    EXPECT_EQ(cut_short.status, 3) << cut;
+    EXPECT_EQ(cut_short.out + cut_short.err, "") << cut;
+  }
+  // The addition's argument list alone adds nothing either.
+  RunResult add_cut = Run({"-P", "labels", "-n", "C", "-w", "40", "-h", "30", "-l", "1.50", "-t",
+                           "1.50", "-r", "1.50", "-b", "1.50", "-g", "0.00", "-S", "0", "-m",
+                           "0.00", "-o", "0.00", "-specid", "NvL0328001E0001", "-show", "1"},
+                          "", {{"NV_LABEL_REQUEST", "1"}});
+  EXPECT_EQ(add_cut.status, 3) << add_cut.err;
   RunResult refused = Run({"-P", "labels", "-state"}, "need\tqueue\n");
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "nvsizetoolcups: queue 'labels': the labels on standard input do not read\n");
@@ -183,9 +197,10 @@ TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
   // server lacks it fails, naming the queues there.
   MakeQueueWithoutPpd("raw");
   const std::string removal = "remove\t" + std::string(kB) + "\n";
-  RunResult nothing = Run({"-P", "raw", "-d", "A", "-show", "1"}, removal, removal_env);
+  RunResult nothing = Run({"-P", "raw", "-d", "A", "-show", "1"}, removal + "now\n", removal_env);
   EXPECT_EQ(nothing.status, 0) << nothing.err;
-  RunResult missing = Run({"-P", "nosuch", "-d", "A", "-show", "1"}, removal, removal_env);
+  RunResult missing =
+      Run({"-P", "nosuch", "-d", "A", "-show", "1"}, removal + "now\n", removal_env);
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "nvsizetoolcups: queue 'nosuch': the CUPS server " + cupsd->Server() +
                              " has no such queue (it has 'labels', 'raw')\n");

@@ -9,7 +9,9 @@
 // ("state") is answered (the queue is there with a PPD and has none of the
 // labels asked about, "ready" last) unless SIBLING_STATUS fails it there;
 // the call is recorded only once the tool says "go", and one called off
-// (the input ends instead) ends with status 3 unrecorded.
+// (the input ends instead) ends with status 3 unrecorded. A request made
+// at once ends with "now"; one whose input ends before it was cut short,
+// and ends with status 3 unrecorded too.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,11 +35,15 @@ int main(int argc, char** argv) {
   std::string input;
   if (request) {
     std::string line;
-    bool asked = false;
+    bool asked = false, now = false;
     std::string answer = "queue\tok\n";
     while (std::getline(std::cin, line)) {
       if (line == "state") {
         asked = true;
+        break;
+      }
+      if (line == "now") {
+        now = true;
         break;
       }
       if (line.rfind("ask\t", 0) == 0) {
@@ -51,6 +57,8 @@ int main(int argc, char** argv) {
       std::fputs((answer + "ready\n").c_str(), stdout);
       std::fflush(stdout);
       if (!std::getline(std::cin, line) || line != "go") return 3;
+    } else if (!now) {
+      return 3;
     }
   }
   const char* record = std::getenv("SIBLING_RECORD");
