@@ -260,10 +260,6 @@ int main(int argc, char** argv) {
   // A change asked in two steps: the state first, the change on "go".
   bool session = false;
   if (by_request) {
-    // The library is loaded while the paper size tool writes the request:
-    // it may start this program before it has worked out the request.
-    std::string unloaded;
-    LoadCupsApi(unloaded);
     std::string text, asked;
     int error = 0;
     RequestInput::Ending ending = RequestInput::Ending::kCutShort;
