@@ -135,25 +135,52 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   // has, and then waits for the go-ahead, holding the queue's lock. A new
   // identifier that the queue has already (another model's label made at
   // the same tick of the clock) is not taken: the label gets the next.
-  // While the queue is asked, the files' new contents are written beside
-  // them and their old ones kept under second names: nothing has changed
-  // yet, and a failure leaves nothing.
+  //
+  // Journal: while the queue is asked, the files' new contents are written
+  // beside them, their old ones kept under second names, and the journal
+  // written as the answer will most likely have it (the queue there, none
+  // of its defaults naming the label); it is written again when the answer
+  // asks for another. Nothing has changed yet, and a failure leaves
+  // nothing.
   QueueHandBack queue;
   QueueState state;
   ChangeFiles files;
   const std::string inf = ModelInfDir(model);
+  std::string journal_written;  // the journal's text on disk
+  bool journal_begun = false;    // a journal may stand, whole or not
+  // Nothing has changed: a journal that took its name all the same goes.
+  auto nothing_changed = [&](const Status& failure) {
+    queue.CallOff();
+    files.PutBack();
+    if (journal_begun) RemoveJournal(inf);
+    ReportFailure(command, DescribeFailure(failure));
+    return kStatusFailed;
+  };
+  auto write_journal = [&](const QueueState& answered) {
+    const ChangeJournal wanted =
+        JournalOf(plan, request, UndoCall(plan, request.printer_name, answered), files);
+    const std::string text = JournalText(wanted);
+    if (text == journal_written) return Status::Ok();
+    journal_written.clear();
+    journal_begun = true;
+    const Status written = WriteJournal(inf, wanted);
+    if (written.ok()) journal_written = text;
+    return written;
+  };
   for (int attempt = 0;; ++attempt) {
     const QueueCall forward = ForwardCall(plan, request.printer_name, request, geometry);
     status = queue.Ask(model, forward, LabelsToAsk(plan, geometry));
-    if (status.ok() && !plan.stored_as_written) {
-      status = files.Prepare(plan.files, inf);
-      if (status.failed()) queue.CallOff();
-    }
-    if (status.ok()) status = queue.Answer(state);
     if (status.failed()) {
       ReportFailure(command, DescribeFailure(status));
       return kStatusFailed;
     }
+    if (!plan.stored_as_written) {
+      status = files.Prepare(plan.files, inf);
+      if (status.ok()) status = write_journal(QueueState{});
+      if (status.failed()) return nothing_changed(status);
+    }
+    status = queue.Answer(state);
+    if (status.failed()) return nothing_changed(status);
     const auto taken = state.labels.find(plan.new_id);
     if (plan.kind == LabelPlan::Kind::kDelete || plan.stored_as_written || attempt == 15 ||
         taken == state.labels.end() || taken->second == "absent") {
@@ -162,6 +189,8 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     queue.CallOff();
     if (const int planned = Plan(command, plan, NextLabelId(plan.new_id));
         planned != kStatusDone) {
+      files.PutBack();
+      if (journal_begun) RemoveJournal(inf);
       return planned;
     }
   }
@@ -188,17 +217,9 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     return kStatusDone;
   }
 
-  // Journal: what the change is, and where the old contents are kept, on
-  // disk before anything changes.
-  status = WriteJournal(inf, JournalOf(plan, request, undo, files));
-  if (status.failed()) {
-    // Nothing has changed: a journal that took its name all the same goes.
-    queue.CallOff();
-    files.PutBack();
-    RemoveJournal(inf);
-    ReportFailure(command, DescribeFailure(status));
-    return kStatusFailed;
-  }
+  // The journal as the answer has it, on disk before anything changes.
+  status = write_journal(state);
+  if (status.failed()) return nothing_changed(status);
 
   // Apply: the driver's files, then the queue's go-ahead. While the
   // spooler side makes its change, the files' new names are synced: the

@@ -333,6 +333,14 @@ int main(int argc, char** argv) {
   if (status.code() == kUnknownQueue && mode == SpoolerRequest::kState && !question.need_ppd) {
     return Answer(request, StateAnswerWithout("unknown", question.labels));
   }
+  // The way back of a change (a request made at once) has nothing to take
+  // back in a queue the server does not have: the change never reached
+  // it, or the queue is gone.
+  if (status.code() == kUnknownQueue && by_request && !session) {
+    std::fprintf(stderr, "nvsizetoolcups: queue '%s': %s; nothing to take back there\n",
+                 Printable(request.queue).c_str(), status.text().c_str());
+    return 0;
+  }
   if (!status.ok()) return Fail(request, status.text());
   if (listing) {
     std::string answer;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -347,6 +348,15 @@ std::vector<Stage> ReplaceStages() {
           {StageKind::RemoveBackup, tape}};
 }
 
+// The stages of a change whose journal is written again once the queue
+// has answered: the queue's defaults name the label, which the journal
+// written while the queue was asked did not assume.
+std::vector<Stage> WithJournalWrittenAgain(std::vector<Stage> stages) {
+  const Stage journal{StageKind::Replace, kJournal};
+  stages.insert(std::find(stages.begin(), stages.end(), journal), journal);
+  return stages;
+}
+
 void PrintTo(const QueueSweepCase& c, std::ostream* os) { *os << c.title; }
 
 std::string SweepName(const ::testing::TestParamInfo<QueueSweepCase>& param) {
@@ -442,10 +452,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {"-P", "labels", "-n", "Tag", "-w", "30", "-h", "30"}, kAddStages, "Tag",
                        RerunEnd{}, 2},
         QueueSweepCase{"label replacement in a queue",
-                       {"-P", "labels", "-n", "Old", "-w", "50", "-h", "40"}, ReplaceStages(),
-                       "Old", RerunEnd{}, 1},
-        QueueSweepCase{"label delete from a queue", {"-P", "labels", "-d", "Old"}, DeleteStages(),
-                       "Old", RerunEnd{1, "No custom label named 'Old'\n"}, 0}),
+                       {"-P", "labels", "-n", "Old", "-w", "50", "-h", "40"},
+                       WithJournalWrittenAgain(ReplaceStages()), "Old", RerunEnd{}, 1},
+        QueueSweepCase{"label delete from a queue", {"-P", "labels", "-d", "Old"},
+                       WithJournalWrittenAgain(DeleteStages()), "Old",
+                       RerunEnd{1, "No custom label named 'Old'\n"}, 0}),
     SweepName);
 
 }  // namespace

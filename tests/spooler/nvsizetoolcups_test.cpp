@@ -193,17 +193,24 @@ TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
   EXPECT_EQ(refused.err, "nvsizetoolcups: queue 'labels': the labels on standard input do not read\n");
   EXPECT_EQ(cupsd->FetchPpd("labels"), before);
 
-  // A removal on a queue without a PPD has nothing to do; on a queue the
-  // server lacks it fails, naming the queues there.
+  // A removal on a queue without a PPD has nothing to do, nor has one made
+  // at once (the way back of a change) on a queue the server lacks, which
+  // it says; asked in two steps there it fails, naming the queues there.
   MakeQueueWithoutPpd("raw");
   const std::string removal = "remove\t" + std::string(kB) + "\n";
   RunResult nothing = Run({"-P", "raw", "-d", "A", "-show", "1"}, removal + "now\n", removal_env);
   EXPECT_EQ(nothing.status, 0) << nothing.err;
   RunResult missing =
       Run({"-P", "nosuch", "-d", "A", "-show", "1"}, removal + "now\n", removal_env);
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.err, "nvsizetoolcups: queue 'nosuch': the CUPS server " + cupsd->Server() +
-                             " has no such queue (it has 'labels', 'raw')\n");
+                             " has no such queue (it has 'labels', 'raw'); nothing to take back "
+                             "there\n");
+  RunResult asked =
+      Run({"-P", "nosuch", "-d", "A", "-show", "1"}, removal + "state\n", removal_env);
+  EXPECT_EQ(asked.status, 1);
+  EXPECT_EQ(asked.err, "nvsizetoolcups: queue 'nosuch': the CUPS server " + cupsd->Server() +
+                           " has no such queue (it has 'labels', 'raw')\n");
   EXPECT_EQ(cupsd->FetchPpd("labels"), before);
 }
 
