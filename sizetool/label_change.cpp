@@ -146,8 +146,10 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   QueueState state;
   ChangeFiles files;
   const std::string inf = ModelInfDir(model);
-  std::string journal_written;  // the journal's text on disk
-  bool journal_begun = false;    // a journal may stand, whole or not
+  // The journal is first written for the state assumed, then for the one
+  // answered when its way back for the queue differs.
+  const QueueState assumed;
+  bool journal_begun = false;  // a journal may stand, whole or not
   // Nothing has changed: a journal that took its name all the same goes.
   auto nothing_changed = [&](const Status& failure) {
     queue.CallOff();
@@ -156,16 +158,10 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     ReportFailure(command, DescribeFailure(failure));
     return kStatusFailed;
   };
-  auto write_journal = [&](const QueueState& answered) {
-    const ChangeJournal wanted =
-        JournalOf(plan, request, UndoCall(plan, request.printer_name, answered), files);
-    const std::string text = JournalText(wanted);
-    if (text == journal_written) return Status::Ok();
-    journal_written.clear();
+  auto write_journal = [&](const QueueState& told) {
     journal_begun = true;
-    const Status written = WriteJournal(inf, wanted);
-    if (written.ok()) journal_written = text;
-    return written;
+    return WriteJournal(
+        inf, JournalOf(plan, request, UndoCall(plan, request.printer_name, told), files));
   };
   for (int attempt = 0;; ++attempt) {
     const QueueCall forward = ForwardCall(plan, request.printer_name, request, geometry);
@@ -176,7 +172,7 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     }
     if (!plan.stored_as_written) {
       status = files.Prepare(plan.files, inf);
-      if (status.ok()) status = write_journal(QueueState{});
+      if (status.ok()) status = write_journal(assumed);
       if (status.failed()) return nothing_changed(status);
     }
     status = queue.Answer(state);
@@ -218,8 +214,10 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   }
 
   // The journal as the answer has it, on disk before anything changes.
-  status = write_journal(state);
-  if (status.failed()) return nothing_changed(status);
+  if (!SameUndo(plan, assumed, state)) {
+    status = write_journal(state);
+    if (status.failed()) return nothing_changed(status);
+  }
 
   // Apply: the driver's files, then the queue's go-ahead. While the
   // spooler side makes its change, the files' new names are synced: the

@@ -106,6 +106,11 @@ QueueCall ForwardCall(const LabelPlan& plan, const std::string& queue,
   return {};
 }
 
+bool SameUndo(const LabelPlan& plan, const QueueState& one, const QueueState& other) {
+  return one.has_queue() == other.has_queue() &&
+         DefaultLines(one, plan.old_id) == DefaultLines(other, plan.old_id);
+}
+
 QueueCall UndoCall(const LabelPlan& plan, const std::string& queue, const QueueState& state) {
   if (!state.has_queue() || plan.stored_as_written) return {};
   const std::string restored = DefaultLines(state, plan.old_id);

@@ -33,6 +33,11 @@ QueueCall ForwardCall(const LabelPlan& plan, const std::string& queue,
 // no PPD).
 QueueCall UndoCall(const LabelPlan& plan, const std::string& queue, const QueueState& state);
 
+// Whether UndoCall gives the same call for both states: it reads of a
+// state only whether the queue is there and the defaults naming the
+// stored label.
+bool SameUndo(const LabelPlan& plan, const QueueState& one, const QueueState& other);
+
 // The labels the state question is about: the stored one, as the driver's
 // files give it (as the addition gives it when stored as written), and the
 // new one, whose identifier no page size of the queue may have.
