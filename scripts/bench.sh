@@ -246,6 +246,10 @@ for pair in "nvlabelconf_kl6112a -media" "nvsizetoollpr_kl6112a -d"; do
   [ "$ms" -le 50 ] || { echo "MISSED: completion of $option over 50 ms" >&2; missed=1; }
 done
 
+# The trees written above are on their way to the disk still: the timed
+# runs below, the references' included, start on a quiet disk.
+sync
+
 # The spooler: the real nvsizetoolcups in a copy of the sample tree, a
 # private print server with the sample queue "labels", and a copy of the PPD
 # the server keeps for the queue, which lpadmin hands back unchanged.

@@ -190,7 +190,6 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
       return planned;
     }
   }
-  const QueueCall undo = UndoCall(plan, request.printer_name, state);
   // No server, or a deletion on a queue that is not there or has no PPD:
   // the queue has no part in the change.
   const bool queue_part =
@@ -241,6 +240,8 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
   if (status.ok()) status = RemoveJournal(inf);
   if (status.failed()) {
     Status way_back;
+    // The journal's way back for the queue, as the answer has it.
+    const QueueCall undo = UndoCall(plan, request.printer_name, state);
     if (queue_may_have_changed && !undo.empty()) way_back = HandToQueue(model, undo);
     const Status files_back = files.PutBack();
     if (way_back.ok()) way_back = files_back;
