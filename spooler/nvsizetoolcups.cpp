@@ -12,6 +12,9 @@
 
 #include <cerrno>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "cups_api.h"
 #include "cups_queue.h"
@@ -228,6 +231,18 @@ Status State(CupsQueue& queue, const StateQuestion& question, bool opened_defaul
   return status;
 }
 
+// Ends the program at once, once its work is done and said: the paper
+// size tool waits for the end, and the teardown of the CUPS library and
+// the many it loaded has nothing to do that the system does not do
+// anyway. A sanitized build still looks for leaks first.
+[[noreturn]] void EndAtOnce(int status) {
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  _exit(status);
+}
+
 // The answer on standard output, or the failure to write it.
 int Answer(const SpoolerRequest& request, const std::string& answer) {
   errno = 0;
@@ -389,7 +404,9 @@ int main(int argc, char** argv) {
     if (!status.ok()) return Fail(request, status.text());
     // Said as soon as it holds: the paper size tool commits while this
     // program ends.
-    return session ? Answer(request, "done\n") : 0;
+    if (!session) return 0;
+    if (const int failed = Answer(request, "done\n"); failed != 0) return failed;
+    EndAtOnce(0);
   }
   switch (mode) {
     case SpoolerRequest::kAdd: status = Add(queue, request); break;
