@@ -39,28 +39,25 @@ Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
       return !awaiting_go || change.go_ahead() ? Status::Ok() : CalledOff();
     }
     if (before_hand_back) before_hand_back();
+    // A change that starts from a PPD fetched a moment ago, on a queue
+    // Open's answer found idle before that fetch, has had its checks; they
+    // serve when the go-ahead comes soon enough after them.
     std::string current;
+    auto checked = queue.opened_at();
+    if (awaiting_go && change.fetched != nullptr && queue.idle_at_open()) {
+      current = base;
+    } else {
+      status = CheckBeforeHandBack(queue, wait, current);
+      if (!status.ok()) return status;
+      checked = std::chrono::steady_clock::now();
+    }
     if (awaiting_go) {
       awaiting_go = false;
-      // A change that starts from a PPD fetched a moment ago has had its
-      // checks: the queue's state came with Open's answer, before that
-      // fetch. They serve when the go-ahead comes soon enough after them.
-      auto checked = queue.opened_at();
-      if (change.fetched != nullptr && queue.idle_at_open()) {
-        current = base;
-      } else {
-        status = CheckBeforeHandBack(queue, wait, current);
-        if (!status.ok()) return status;
-        checked = std::chrono::steady_clock::now();
-      }
       if (!change.go_ahead()) return CalledOff();
       if (std::chrono::steady_clock::now() - checked > kFreshChecks) {
         status = CheckBeforeHandBack(queue, wait, current);
         if (!status.ok()) return status;
       }
-    } else {
-      status = CheckBeforeHandBack(queue, wait, current);
-      if (!status.ok()) return status;
     }
     if (current != base) {
       base = current;
