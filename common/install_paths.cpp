@@ -85,6 +85,14 @@ std::string SiblingToolPath(const std::string& model) {
   return InstallRoot() + "/" + model + "/lpd/nvsizetoolcups";
 }
 
+std::string QueueLockDirectory() {
+  if (!RunsWithRaisedPrivileges()) {
+    const char* dir = std::getenv("NV_QUEUE_LOCK_DIR");
+    if (dir != nullptr && dir[0] != '\0') return dir;
+  }
+  return "/run/lock/nvlabelkit";
+}
+
 Status CheckDriverData(const std::string& model) {
   struct stat info;
   for (const std::string& path : {ModelInfDir(model), FunctionFilePath(model)}) {

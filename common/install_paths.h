@@ -41,6 +41,11 @@ bool IsRecordName(const std::string& label);
 // <root>/<model>/lpd/nvsizetoolcups
 std::string SiblingToolPath(const std::string& model);
 
+// The directory of the queue locks: /run/lock/nvlabelkit, made at boot; or
+// NV_QUEUE_LOCK_DIR when set and not empty, unless the program runs setuid
+// or setgid, so that tests and the demo keep their locks in their own tree.
+std::string QueueLockDirectory();
+
 // Not found when the model's inf/ directory or its function file is not
 // there (the driver is not installed for the model), with the text "the
 // driver's data for <model> is not installed under <root>". Else ok, also

@@ -260,7 +260,9 @@ server="$(scripts/private-cupsd.sh start "$work/cupsd" examples/ppd/labels.ppd)"
   fail "the private print server did not start"
 queue_ppd="$work/cupsd/ppd/labels.ppd"
 cp "$queue_ppd" "$work/labels.ppd"
-export CUPS_SERVER="$server" HOME="$work" NV_TAVRIX_ROOT="$work/spool-root" PATH="$work/bin:$PATH"
+# The queue locks go to the run's own directory, not to /run/lock.
+export CUPS_SERVER="$server" HOME="$work" NV_TAVRIX_ROOT="$work/spool-root" PATH="$work/bin:$PATH" \
+  NV_QUEUE_LOCK_DIR="$work/locks"
 
 # Runs the command once and appends its wall time in microseconds to the
 # array named first.

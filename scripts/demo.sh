@@ -26,7 +26,8 @@ export NV_TAVRIX_ROOT="$demo/root"
 # A private print server on a free loopback port with the queue "labels";
 # the machine's own print system is not touched.
 CUPS_SERVER="$(scripts/private-cupsd.sh start "$demo/cupsd" examples/ppd/labels.ppd)"
-export CUPS_SERVER HOME="$demo"
+# The queue locks go to the demo's own directory, not to /run/lock.
+export CUPS_SERVER HOME="$demo" NV_QUEUE_LOCK_DIR="$demo/locks"
 export PATH="$demo/bin:$PATH"
 inf="$NV_TAVRIX_ROOT/kl6112a/inf"
 rc="$inf/nvkl6112arc"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "install_paths.h"
 #include "lock_file.h"
 #include "numbers.h"
 
@@ -27,20 +28,19 @@ uint64_t Hash(const std::string& text) {
 // The kit's own directory for queue locks: made by root, 0755, so that no
 // other user can put a file, a link or a FIFO where a lock belongs. One
 // that is not a directory root owns and alone may write is refused.
-constexpr char kLockDirectory[] = "/run/lock/nvlabelkit";
-
 Status LockDirectory() {
-  if (mkdir(kLockDirectory, 0755) != 0 && errno != EEXIST) {
+  const std::string directory = QueueLockDirectory();
+  if (mkdir(directory.c_str(), 0755) != 0 && errno != EEXIST) {
     return Status::Failed(kQueueFailed, std::string("cannot make the lock directory ") +
-                                            kLockDirectory + ": " + std::strerror(errno));
+                                            directory + ": " + std::strerror(errno));
   }
   struct stat info;
-  if (lstat(kLockDirectory, &info) != 0) {
+  if (lstat(directory.c_str(), &info) != 0) {
     return Status::Failed(kQueueFailed, std::string("cannot examine the lock directory ") +
-                                            kLockDirectory + ": " + std::strerror(errno));
+                                            directory + ": " + std::strerror(errno));
   }
   if (!S_ISDIR(info.st_mode) || info.st_uid != 0 || (info.st_mode & 022) != 0) {
-    return Status::Failed(kQueueFailed, std::string("the lock directory ") + kLockDirectory +
+    return Status::Failed(kQueueFailed, std::string("the lock directory ") + directory +
                                             " is not a directory only root may write; "
                                             "nothing was changed");
   }
@@ -57,7 +57,7 @@ std::string QueueLock::PathFor(const std::string& key) {
   uint64_t hash = Hash(key);
   std::string hex(16, '0');
   for (size_t i = hex.size(); i-- > 0; hash >>= 4) hex[i] = HexDigit(static_cast<unsigned>(hash));
-  return std::string(kLockDirectory) + "/queue-" + hex + ".lock";
+  return QueueLockDirectory() + "/queue-" + hex + ".lock";
 }
 
 Status QueueLock::Acquire(const std::string& key) {

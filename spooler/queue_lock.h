@@ -25,7 +25,7 @@ class QueueLock {
   // read of the queue before may have changed since.
   bool waited() const { return waited_; }
 
-  // The lock file of a queue: in /run/lock/nvlabelkit, a directory only
+  // The lock file of a queue: in QueueLockDirectory(), a directory only
   // root may write, named by a hash of its key (a queue name may hold bytes
   // a file name must not).
   static std::string PathFor(const std::string& key);

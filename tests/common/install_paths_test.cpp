@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -53,8 +54,25 @@ TEST_F(InstallPathsTest, AnUnsetOrEmptyVariableGivesTheBuiltInRoot) {
   EXPECT_EQ(ModelInfDir("kl6112a"), builtIn + "/kl6112a/inf");
 }
 
+TEST_F(InstallPathsTest, TheQueueLocksAreInTheirBootTimeDirectoryUnlessTheVariableSaysElse) {
+  const char* old = std::getenv("NV_QUEUE_LOCK_DIR");
+  const std::optional<std::string> saved_dir =
+      old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+  unsetenv("NV_QUEUE_LOCK_DIR");
+  EXPECT_EQ(QueueLockDirectory(), "/run/lock/nvlabelkit");
+  setenv("NV_QUEUE_LOCK_DIR", "", 1);
+  EXPECT_EQ(QueueLockDirectory(), "/run/lock/nvlabelkit");
+  setenv("NV_QUEUE_LOCK_DIR", "/tmp/a tree/locks", 1);
+  EXPECT_EQ(QueueLockDirectory(), "/tmp/a tree/locks");
+  if (saved_dir) {
+    setenv("NV_QUEUE_LOCK_DIR", saved_dir->c_str(), 1);
+  } else {
+    unsetenv("NV_QUEUE_LOCK_DIR");
+  }
+}
+
 // A setgid program must not let the caller's environment redirect it.
-TEST_F(InstallPathsTest, TheVariableIsIgnoredWhenRunningWithRaisedPrivileges) {
+TEST_F(InstallPathsTest, TheVariablesAreIgnoredWhenRunningWithRaisedPrivileges) {
   ASSERT_TRUE(RunsAsRoot("to hand a program another group"));
   TempTree tree;
   std::string program = tree.Path("print_install_root");
@@ -62,14 +80,15 @@ TEST_F(InstallPathsTest, TheVariableIsIgnoredWhenRunningWithRaisedPrivileges) {
   ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
   ASSERT_EQ(chown(program.c_str(), 0, 1), 0);  // a group "nobody" is not in
   ASSERT_EQ(chmod(program.c_str(), 02755), 0);
-  RunResult plain =
-      RunProgram(PRINT_INSTALL_ROOT_PATH, {"print_install_root"}, {{"NV_TAVRIX_ROOT", "/elsewhere"}});
-  EXPECT_EQ(plain.out, "/elsewhere\n");
+  const std::map<std::string, std::string> redirected = {
+      {"NV_TAVRIX_ROOT", "/elsewhere"}, {"NV_QUEUE_LOCK_DIR", "/elsewhere/locks"}};
+  RunResult plain = RunProgram(PRINT_INSTALL_ROOT_PATH, {"print_install_root"}, redirected);
+  EXPECT_EQ(plain.out, "/elsewhere\n/elsewhere/locks\n");
   // Run as an unprivileged user so that the group really is raised.
   RunResult raised = RunProgram("/usr/sbin/runuser", {"runuser", "-u", "nobody", "--", program},
-                                {{"NV_TAVRIX_ROOT", "/elsewhere"}});
+                                redirected);
   EXPECT_EQ(raised.status, 0) << raised.err;
-  EXPECT_EQ(raised.out, std::string(kDefaultInstallRoot) + "\n");
+  EXPECT_EQ(raised.out, std::string(kDefaultInstallRoot) + "\n/run/lock/nvlabelkit\n");
 }
 
 }  // namespace

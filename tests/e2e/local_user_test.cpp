@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "install_paths.h"
 #include "machine_needs.h"
 #include "sizetool_fixture.h"
 
@@ -96,8 +97,9 @@ TEST_F(LocalUserTest, AnotherUserCanNeitherTakeTheLocksNorRewriteTheFiles) {
     EXPECT_NE(written.status, 0);
   }
   // Made by root before any queue is changed (at boot, by the package).
-  ASSERT_TRUE(mkdir("/run/lock/nvlabelkit", 0755) == 0 || errno == EEXIST);
-  RunResult planted = AsNobody("ln -s /etc/shadow /run/lock/nvlabelkit/planted-$$");
+  const std::string locks = QueueLockDirectory();
+  ASSERT_TRUE(mkdir(locks.c_str(), 0755) == 0 || errno == EEXIST);
+  RunResult planted = AsNobody("ln -s /etc/shadow '" + locks + "/planted-$$'");
   EXPECT_NE(planted.status, 0);
   // A run then still finds its lock free.
   RunResult after = Run({"-P", "q", "-d", "Tag"});

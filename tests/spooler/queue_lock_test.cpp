@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "install_paths.h"
 #include "machine_needs.h"
 #include "private_cupsd.h"
 #include "temp_tree.h"
@@ -29,8 +30,8 @@ TEST(QueueLockTest, OneFilePerKeyInTheLockDirectory) {
   // The key's bytes never reach the file name.
   const std::string odd = QueueLock::PathFor("s\n../../etc/x");
   EXPECT_EQ(odd.find(".."), std::string::npos);
-  EXPECT_EQ(odd.rfind("/run/lock/nvlabelkit/queue-", 0), 0u) << odd;
-  EXPECT_EQ(odd.rfind('/'), std::string("/run/lock/nvlabelkit").size());
+  EXPECT_EQ(odd.rfind(QueueLockDirectory() + "/queue-", 0), 0u) << odd;
+  EXPECT_EQ(odd.rfind('/'), QueueLockDirectory().size());
 }
 
 // One queue is one lock however its server is named, and two queues of
@@ -66,7 +67,7 @@ TEST(QueueLockTest, HeldUntilReleasedAndExclusive) {
     // The directory and the file are root's alone: no other user can plant
     // a file there or open the lock to take or block it.
     struct stat info;
-    ASSERT_EQ(lstat("/run/lock/nvlabelkit", &info), 0);
+    ASSERT_EQ(lstat(QueueLockDirectory().c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0755u);
     EXPECT_EQ(info.st_uid, 0u);
