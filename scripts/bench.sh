@@ -176,7 +176,7 @@ big="$(size_name "$largest")"
 before="$(size_name "${sizes[-2]}")"
 
 missed=0
-printf '%s\n\n' "Instructions per run; the floor, a C \"hello world\", takes $(human "$floor")."
+printf '%s\n\n' "Instructions per run (callgrind, judged); the floor, a C \"hello world\" linked dynamically, takes $(human "$floor")."
 header="| run |"
 rule="|---|"
 for n in "${sizes[@]}"; do
@@ -241,8 +241,11 @@ echo
 for pair in "nvlabelconf_kl6112a -media" "nvsizetoollpr_kl6112a -d"; do
   read -r command option <<<"$pair"
   ms="$(complete_ms "$command" "$option")" || fail "completing $command $option failed"
-  printf 'completing %s %s at %s labels: %s ms\n' "$command" "$option" "$big" "$ms"
-  ((quick)) && continue
+  if ((quick)); then
+    printf 'completing %s %s at %s labels: %s ms (best of 5; shown, judged in a full run)\n' "$command" "$option" "$big" "$ms"
+    continue
+  fi
+  printf 'completing %s %s at %s labels: %s ms (best of 5)\n' "$command" "$option" "$big" "$ms"
   [ "$ms" -le 50 ] || { echo "MISSED: completion of $option over 50 ms" >&2; missed=1; }
 done
 
@@ -353,12 +356,14 @@ sync_added_ratio="$(ratio "$sync_added_ms" "$lpadmin_big_ms")"
 
 echo
 if ((runs == 1)); then
-  echo "Wall time against a private print server, one run of each:"
+  echo "Wall time against a private print server, one run of each (shown, not judged):"
+  time_heading="ms, one run"
 else
   echo "Wall time against a private print server, median of $runs runs of each (of 5 at $(size_name "$queue_labels") labels, the first --sync once):"
+  time_heading="median ms"
 fi
 echo
-printf '| run | median ms | / reference |\n|---|---|---|\n'
+printf '| run | %s | / reference |\n|---|---|---|\n' "$time_heading"
 printf '| label addition | %s | %s |\n' "$add_ms" "$add_ratio"
 printf '| label replacement | %s | %s |\n' "$replace_ms" "$replace_ratio"
 printf '| label deletion | %s | %s |\n' "$delete_ms" "$delete_ratio"

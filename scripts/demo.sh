@@ -6,10 +6,16 @@ cd "$(dirname "$0")/.."
 # Only the three programs: the demo needs none of the tests, nor what they
 # need installed (GoogleTest, clang, valgrind, the Debian tools). Its own
 # build directory keeps it clear of the test build's configuration.
-scripts/install-deps.sh demo >/dev/null
+# Each step says what it waits for; apt-get's own lines show the install.
+echo "demo: checking for the packages the demo needs (installing those missing, with apt-get)"
+scripts/install-deps.sh demo
 build=build-demo
+echo "demo: configuring the build in $build/"
 scripts/configure.sh "$build" -DBUILD_TESTING=OFF
-cmake --build "$build" -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >/dev/null
+echo "demo: building nvlabelconf, nvsizetoollpr and nvsizetoolcups (about a minute on 2 cores)"
+cmake --build "$build" -j"$(nproc)" --target nvlabelconf nvsizetoollpr nvsizetoolcups >"$build/demo-build.log" 2>&1 ||
+  { tail -n 40 "$build/demo-build.log" >&2; echo "demo: the build failed (above: the end of its log, $build/demo-build.log)" >&2; exit 1; }
+echo "demo: starting a private print server and showing the tools"
 
 demo=$(mktemp -d)
 trap 'scripts/private-cupsd.sh stop "$demo/cupsd" >/dev/null 2>&1 || true; rm -rf "$demo"' EXIT
@@ -48,6 +54,9 @@ echo "Private print server: CUPS_SERVER=$CUPS_SERVER, queue labels"
 run nvlabelconf_kl6112a -P labels
 run nvlabelconf_kl6112a -P labels -copy 2 -half DITHER -brit 3 -media 'Shipping 62mm'
 run cat "$rc"
+echo
+echo "The next command asks for a setting this model does not allow: it is"
+echo "refused on purpose (status 11), and nothing is written."
 run nvlabelconf_kl6112a -P labels -peeler ON
 run nvlabelconf_kl6112a -P labels -media 58X1 -copy 1
 run cat "$rc"
@@ -77,6 +86,10 @@ echo "== What is stored, and a second queue brought in step =="
 run nvlabelconf_kl6112a -P labels --show
 run nvsizetoollpr_kl6112a -P labels -n 'Box 100x150' -w 100 -h 150 -g 3 -t 1.5 -b 1.5 -l 1.5 -r 1.5 -S 1
 # A second queue for the same printer, made after the labels: it has none.
+echo
+echo "A second queue for the same printer, made after the labels: it has none."
+echo "(lpadmin warns that printer drivers are deprecated: the print server still"
+echo "takes a queue description file, which the tools keep in step.)"
 run lpadmin -p labels2 -E -v file:///dev/null -P examples/ppd/labels.ppd
 run nvsizetoollpr_kl6112a -P labels2 --list
 run nvsizetoollpr_kl6112a -P labels2 --sync

@@ -76,20 +76,21 @@ trap cleanup EXIT
 trap 'say interrupted; exit 130' INT
 trap 'say terminated; exit 143' TERM
 
-# Runs a step, reporting its status and time; returns its status.
+# Runs a step with its output in the log named, reporting its status and
+# time; returns its status.
 timed_step() {
-  local name=$1 start status=0
-  shift
+  local name=$1 log=$2 start status=0
+  shift 2
   start=$SECONDS
-  say "$name ..."
-  "$@" || status=$?
+  say "$name (its output in $log) ..."
+  "$@" >"$log" 2>&1 || status=$?
   say "$name: status $status after $((SECONDS - start)) s"
   return "$status"
 }
 
 mkdir "$root"
-timed_step "debootstrap --variant=minbase $suite from $mirror" \
-  debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+timed_step "debootstrap --variant=minbase $suite from $mirror" "$work/debootstrap.log" \
+  debootstrap --variant=minbase "$suite" "$root" "$mirror" ||
   { tail -n 30 "$work/debootstrap.log" >&2; die "debootstrap failed"; }
 
 # What a machine has that a bare root lacks: its host names, and a way to
@@ -125,9 +126,9 @@ in_root() {
 }
 demo=0
 tests=0
-timed_step "scripts/demo.sh in the $suite root" in_root scripts/demo.sh >"$work/demo.log" 2>&1 || demo=$?
+timed_step "scripts/demo.sh in the $suite root" "$work/demo.log" in_root scripts/demo.sh || demo=$?
 [ "$demo" -eq 0 ] || tail -n 40 "$work/demo.log" >&2
-timed_step "scripts/test.sh in the $suite root" in_root scripts/test.sh >"$work/test.log" 2>&1 || tests=$?
+timed_step "scripts/test.sh in the $suite root" "$work/test.log" in_root scripts/test.sh || tests=$?
 [ "$tests" -eq 0 ] || tail -n 60 "$work/test.log" >&2
 if [ "$demo" -ne 0 ] || [ "$tests" -ne 0 ]; then
   die "on a fresh $suite root: scripts/demo.sh ended with status $demo, scripts/test.sh with status $tests"

@@ -18,9 +18,18 @@ if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   (cd "$source" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$work/src"
 fi
+# A machine without the package's build dependencies fails here in one
+# line that names them, not in the consequences of a build that never ran.
+if ! (cd "$work/src" && DEB_BUILD_OPTIONS=nocheck dpkg-checkbuilddeps >"$work/deps.log" 2>&1); then
+  echo "FAILED: this machine lacks the package's build dependencies ($(tr '\n' ' ' <"$work/deps.log"| sed 's/ *$//')); scripts/install-deps.sh installs them" >&2
+  exit 1
+fi
 (cd "$work/src" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1)
-check "dpkg-buildpackage builds the package" test $? -eq 0
-[ "$failed" -eq 0 ] || tail -n 30 "$work/build.log" >&2
+if [ $? -ne 0 ]; then
+  echo "FAILED: dpkg-buildpackage did not build the package; the end of its log:" >&2
+  tail -n 30 "$work/build.log" >&2
+  exit 1
+fi
 deb="$(ls "$work"/nvlabelkit_*_amd64.deb "$work"/nvlabelkit_*.deb 2>/dev/null | head -n 1)"
 check "one .deb made" test -n "$deb"
 check "debug symbols in their own package" test -n "$(ls "$work"/nvlabelkit-dbgsym_*.deb 2>/dev/null)"
@@ -46,7 +55,6 @@ for model in $sizetool_models; do
   check "nvsizetoollpr_$model" has " \./usr/bin/nvsizetoollpr_$model -> nvsizetoollpr$"
   check "nvsizetoollpr_$model(1)" \
     has " \./usr/share/man/man1/nvsizetoollpr_$model\.1\.gz -> nvsizetoollpr\.1\.gz$"
-  check "$model sibling" has " \.$root/$model/lpd/nvsizetoolcups -> /usr/lib/nvlabelkit/nvsizetoolcups$"
 done
 check "one spooler-side program" has ' \./usr/lib/nvlabelkit/nvsizetoolcups$'
 check "the lock directory is made at boot" has ' \./usr/lib/tmpfiles\.d/nvlabelkit\.conf$'
@@ -61,8 +69,42 @@ describes_every_model() {
 check "the description names every model" describes_every_model
 check "completion" has ' \./usr/share/bash-completion/completions/nvlabelkit$'
 check "no model data in the package" bash -c "! grep -q '/inf' '$work/contents'"
+# dpkg would count the driver's directories, /opt among them, as the
+# package's own and remove them with it: the links are the scripts' work.
+check "nothing under /opt in the package" bash -c "! grep -q ' \./opt' '$work/contents'"
 check "depends on the CUPS client library" \
   bash -c "dpkg-deb -f '$deb' Depends | grep -q 'libcups2'"
+
+# Installed and purged by dpkg into a system root of its own (the scripts
+# run outside a chroot, under DPKG_ROOT): the links are made where the
+# paper size tool looks, and a purge takes them and the directories made
+# for them away, leaving /opt and what the driver put there.
+installs_and_purges() {  # installs_and_purges <system root> <what the driver has there>
+  local sys=$1 driver=$2 model
+  mkdir -p "$sys/var/lib/dpkg/info" "$sys/var/lib/dpkg/updates" "$sys/opt"
+  : >"$sys/var/lib/dpkg/status"
+  : >"$sys/var/lib/dpkg/available"
+  [ "$driver" = none ] || mkdir -p "$sys$root/kl6112a/inf"
+  dpkg --root="$sys" --force-script-chrootless --force-depends --log=/dev/null \
+    -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; return 1; }
+  for model in $sizetool_models; do
+    [ "$(readlink "$sys$root/$model/lpd/nvsizetoolcups")" = /usr/lib/nvlabelkit/nvsizetoolcups ] ||
+      { echo "no link in $model/lpd after the install" >&2; return 1; }
+  done
+  dpkg --root="$sys" --force-script-chrootless --log=/dev/null --purge nvlabelkit \
+    >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; return 1; }
+  [ -d "$sys/opt" ] || { echo "/opt went with the package" >&2; return 1; }
+  if [ "$driver" = none ]; then
+    [ -z "$(ls -A "$sys/opt")" ] || { echo "left under /opt: $(find "$sys/opt" | tr '\n' ' ')" >&2; return 1; }
+  else
+    [ -d "$sys$root/kl6112a/inf" ] || { echo "the driver's kl6112a/inf went" >&2; return 1; }
+    [ "$(find "$sys$root" | wc -l)" -eq 3 ] ||
+      { echo "left under $root: $(find "$sys$root" | tr '\n' ' ')" >&2; return 1; }
+  fi
+  [ ! -e "$sys/var/lib/nvlabelkit" ] || { echo "the package's records stay after a purge" >&2; return 1; }
+}
+check "a purge leaves an empty /opt as it was" installs_and_purges "$work/sys1" none
+check "a purge leaves the driver's directories" installs_and_purges "$work/sys2" kl6112a
 
 # The unpacked package at work on a copy of the sample tree.
 dpkg-deb -x "$deb" "$work/x"
