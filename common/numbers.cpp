@@ -49,14 +49,13 @@ bool IsDecimalText(const char* text) {
 
 bool ReadDecimalText(const char* text, double& value) {
   if (!IsDecimalText(text)) return false;
-  // The text is plain decimal digits with at most one point, which strtod
-  // reads alike in every locale the tools run in (they never set one), and
-  // rounds correctly as from_chars would. from_chars for floating point
-  // would bring in the maths library, which every run would then load.
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(text, &end);
-  return errno != ERANGE && *end == '\0';
+  // from_chars takes no "+" sign.
+  if (*text == '+') ++text;
+  const std::string digits = text;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                      std::chars_format::fixed);
+  return error == std::errc() && end == digits.data() + digits.size();
 }
 
 int32_t ReadLeadingInteger(const char* text) {
