@@ -10,6 +10,8 @@
 #                                         (bookworm, trixie); by default
 #                                         the machine's own
 #
+# NV_FRESH_ROOT_COMMANDS (default "demo test") names the README's commands
+# to run, in their order: "test demo" runs the tests first, "test" only them.
 # NV_FUZZ_SECONDS (default 10 here) bounds the fuzzing inside the root.
 # NV_FRESH_ROOT_KEEP=1 keeps the root for a look afterwards (the mounts are
 # undone all the same). Needs root; installs debootstrap and git when
@@ -124,13 +126,22 @@ in_root() {
     NV_FUZZ_SECONDS="${NV_FUZZ_SECONDS:-10}" \
     /bin/bash -c "cd /root/nvlabelkit && $1"
 }
-demo=0
-tests=0
-timed_step "scripts/demo.sh in the $suite root" "$work/demo.log" in_root scripts/demo.sh || demo=$?
-[ "$demo" -eq 0 ] || tail -n 40 "$work/demo.log" >&2
-timed_step "scripts/test.sh in the $suite root" "$work/test.log" in_root scripts/test.sh || tests=$?
-[ "$tests" -eq 0 ] || tail -n 60 "$work/test.log" >&2
-if [ "$demo" -ne 0 ] || [ "$tests" -ne 0 ]; then
-  die "on a fresh $suite root: scripts/demo.sh ended with status $demo, scripts/test.sh with status $tests"
+commands=${NV_FRESH_ROOT_COMMANDS:-demo test}
+failed=()
+for command in $commands; do
+  case $command in
+    demo | test) ;;
+    *) die "not one of the README's commands (demo, test): $command" ;;
+  esac
+  status=0
+  timed_step "scripts/$command.sh in the $suite root" "$work/$command.log" in_root "scripts/$command.sh" ||
+    status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$work/$command.log" >&2
+    failed+=("scripts/$command.sh ended with status $status")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  die "on a fresh $suite root: ${failed[*]}"
 fi
-say "on a fresh $suite root: scripts/demo.sh and scripts/test.sh both ended with status 0"
+say "on a fresh $suite root: $(sed 's/\([a-z]*\)/scripts\/\1.sh/g; s/ /, then /g' <<<"$commands") ended with status 0"
