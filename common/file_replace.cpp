@@ -104,12 +104,13 @@ bool IsTemporaryName(const std::string& name) {
   return HasTag(name, kTemporaryTag) || HasTag(name, kBackupTag);
 }
 
-int RemoveLeftoverTemporaries(const std::string& dir) {
+int RemoveLeftoverTemporaries(const std::string& dir, const std::string& also) {
   DIR* entries = opendir(dir.c_str());
   if (entries == nullptr) return 0;
   int removed = 0;
   while (const struct dirent* entry = readdir(entries)) {
-    if (IsTemporaryName(entry->d_name) && unlinkat(dirfd(entries), entry->d_name, 0) == 0) {
+    const bool litter = IsTemporaryName(entry->d_name) || (!also.empty() && also == entry->d_name);
+    if (litter && unlinkat(dirfd(entries), entry->d_name, 0) == 0) {
       ++removed;
     }
   }

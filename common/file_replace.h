@@ -26,10 +26,11 @@ inline constexpr char kBackupTag[] = ".nvlabelkit-old-";
 // Whether name (without directory) is one of those temporaries or backups.
 bool IsTemporaryName(const std::string& name);
 
-// Removes the temporaries in dir: leftovers of killed runs. Only a run that
-// holds the model's exclusive lock may call it, as then no live run owns
-// one. Removes what it can; returns how many it removed.
-int RemoveLeftoverTemporaries(const std::string& dir);
+// Removes the temporaries in dir: leftovers of killed runs, and the entry
+// named also when there is one (another leftover, found in the same pass).
+// Only a run that holds the model's exclusive lock may call it, as then no
+// live run owns one. Removes what it can; returns how many it removed.
+int RemoveLeftoverTemporaries(const std::string& dir, const std::string& also = "");
 
 // A replacement in progress is removed when the program is ended by
 // SIGINT, SIGTERM or SIGHUP; the signal then ends it as it would have.

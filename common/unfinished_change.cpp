@@ -111,7 +111,10 @@ Status PrepareModelForChange(const char* program, const std::string& model) {
   if (!status.ok()) return status;
   // No live run owns a temporary or backup here now, and the journal that
   // named backups is gone: what is left is litter.
-  RemoveLeftoverTemporaries(ModelInfDir(model));
+  // So is the backup a settings save stopped before its journal was
+  // written, or after it went, leaves: a second name of old contents.
+  const std::string settings = SettingsFilePath(model);
+  RemoveLeftoverTemporaries(ModelInfDir(model), settings.substr(settings.rfind('/') + 1) + ".old");
   RemoveLeftoverTemporaries(ModelInfDir(model) + "/customtape");
   return Status::Ok();
 }

@@ -36,7 +36,9 @@ constexpr int kStatusLockTimedOut = 255;
 // Reads the model's function file into the settings, after taking the
 // model's lock, which the run holds to its end so that runs on one model
 // never interleave. A listing only reads: it shares the lock with other
-// listings, and goes without it where the directory may not be opened.
+// listings, and goes without it where the lock file may not be opened or
+// made (another user's run, a tree mounted read-only: no change can be
+// under way where none can be made).
 Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing,
                         ModelLock& lock, Settings& settings) {
   std::string funcPath = FunctionFilePath(pszModel);
@@ -52,7 +54,7 @@ Status ReadFunctionFile(const char* program, const char* pszModel, bool bListing
         .WithNote(Printable(slash != nullptr ? slash + 1 : program) + ": " + locked.text());
   }
   if (!locked.ok() && lockError != ENOENT && lockError != ENOTDIR &&
-      !(bListing && lockError == EACCES)) {
+      !(bListing && (lockError == EACCES || lockError == EROFS))) {
     return FileError(lockPath, lockError);
   }
   // A change a stopped run left half done: a listing says so and leaves

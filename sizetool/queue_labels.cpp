@@ -117,9 +117,10 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
 int ListLabels(const char* program, const std::string& model, const std::string& queue,
                ModelLock& lock) {
   // A user who may not open root's lock file reads the files all the same,
-  // as the settings tool's listing does.
+  // as the settings tool's listing does; so does a run on a tree mounted
+  // read-only, where no change can be under way.
   const Status locked = lock.Acquire(ModelLockPath(model), kLockShared);
-  if (!locked.ok() && locked.system_error() != EACCES) {
+  if (!locked.ok() && locked.system_error() != EACCES && locked.system_error() != EROFS) {
     std::fprintf(stderr, "Cannot list the labels: %s\n", DescribeFailure(locked).c_str());
     return kStatusFailed;
   }

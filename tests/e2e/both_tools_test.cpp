@@ -3,6 +3,9 @@
 // file, copies killed runs left go with the next change, output that is
 // lost is a failure, and a run waits for the model's lock.
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "lock_watch.h"
+#include "machine_needs.h"
 #include "sizetool_fixture.h"
 
 namespace {
@@ -265,6 +269,38 @@ TEST_F(BothToolsTest, OutputThatCannotBeWrittenIsAFailure) {
       EXPECT_TRUE(tree.Exists(c.made));
     }
   }
+}
+
+// On a tree mounted read-only the lock file cannot be made: the listings
+// of both tools work all the same (no change can be under way there), and
+// a change fails, naming the lock file and the reason.
+TEST_F(BothToolsTest, ListingsWorkOnAReadOnlyTree) {
+  ASSERT_TRUE(RunsAsRoot("to mount the model's directory read-only"));
+  WriteStandardFiles();
+  const std::string inf = tree.Path(InfDir());
+  ASSERT_EQ(mount(inf.c_str(), inf.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{inf};
+  ASSERT_EQ(mount(nullptr, inf.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+  ASSERT_FALSE(tree.Exists(ModelLockFile()));
+  const std::vector<std::pair<Tool, std::vector<std::string>>> listings = {
+      {kSettingsTool, {"-P", "q"}},
+      {kSettingsTool, {"-P", "q", "--show"}},
+      {kPaperSizeTool, {"-P", "q", "--list"}},
+  };
+  for (const auto& [tool, args] : listings) {
+    SCOPED_TRACE(std::string(tool.name) + " " + args.back());
+    const RunResult listed = RunTool(tool, args);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out, "");
+  }
+  const RunResult changed = RunTool(kSettingsTool, {"-P", "q", "-copy", "2"});
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_EQ(changed.err, "Error: " + tree.Path(ModelLockFile()) +
+                             " :cannot open file !!\nReason: Read-only file system\n");
 }
 
 }  // namespace

@@ -104,4 +104,28 @@ TEST_F(UnfinishedChangeTest, AWayBackThatFailsKeepsTheJournalAndTheRunFails) {
   ExpectNoStrayFiles();
 }
 
+// A settings save stopped before its journal was written, or after it went,
+// leaves the settings file's backup, a second name no journal needs: the
+// next change of either tool removes it, a listing leaves it.
+TEST_F(UnfinishedChangeTest, ASettingsBackupLeftByAStoppedSaveGoesWithTheNextChangeOfEitherTool) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> changes = {
+      {"the settings tool", {"nvlabelconf", "-P", "q", "-copy", "2"}},
+      {"the paper size tool", {"nvsizetoollpr", "-P", "q", "-n", "Tag", "-w", "30", "-h", "30"}},
+  };
+  for (const auto& [tool, args] : changes) {
+    SCOPED_TRACE(tool);
+    WriteStandardFiles();
+    const std::string backup = RcFile() + ".old";
+    ASSERT_EQ(link(tree.Path(RcFile()).c_str(), tree.Path(backup).c_str()), 0);
+    EXPECT_EQ(RunLabelConf({"-P", "q"}).status, 0);
+    EXPECT_TRUE(tree.Exists(backup));
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const RunResult changed = args[0] == "nvlabelconf" ? RunLabelConf(rest) : Run(rest);
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(changed.err, "");
+    EXPECT_FALSE(tree.Exists(backup));
+    ExpectNoStrayFiles();
+  }
+}
+
 }  // namespace
