@@ -22,6 +22,7 @@
   X(httpAssembleURIf)        \
   X(httpClose)               \
   X(httpConnect2)            \
+  X(httpError)               \
   X(httpGetFd)               \
   X(httpSetTimeout)          \
   X(httpStatus)              \

@@ -241,6 +241,7 @@ Status CupsQueue::Open() {
   const RequestDeadline deadline(*this);
   opened_at_ = std::chrono::steady_clock::now();
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
+  const bool answered = answer != nullptr;
   ipp_attribute_t* uuid = cups_->ippFindAttribute(answer, "printer-uuid", IPP_TAG_URI);
   const char* uuid_text = uuid != nullptr ? cups_->ippGetString(uuid, 0, nullptr) : nullptr;
   if (uuid_text != nullptr) uuid_ = uuid_text;
@@ -258,6 +259,7 @@ Status CupsQueue::Open() {
   }
   if (IsDenied(status)) return Failed("not authorised to read the queue: " + LastError(*cups_));
   if (status > IPP_STATUS_OK_CONFLICTING) {
+    if (!answered) return Failed(Lost());
     return Failed("the CUPS server " + server_ + " did not answer: " + LastError(*cups_));
   }
   return Status::Ok();
@@ -304,11 +306,17 @@ Status CupsQueue::FetchPpd(std::string& ppd) {
       cups_->cupsGetFd(http_, ("/printers/" + PercentEncoded(name_) + ".ppd").c_str(), copy.fd());
   if (overdue()) return Failed("");
   if (status == HTTP_STATUS_NOT_FOUND) {
+    // A queue deleted since it was opened has no PPD either; it is said so.
+    if (Gone()) {
+      return Status::NotFound(kUnknownQueue,
+                              "the CUPS server " + server_ + " no longer has the queue");
+    }
     return Status::NotFound(kNoPpd, "the queue has no PPD (a driverless queue?)");
   }
   if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN) {
     return Failed("not authorised to read the queue's PPD");
   }
+  if (status == HTTP_STATUS_ERROR) return Failed("cannot fetch the queue's PPD: " + Lost());
   if (status != HTTP_STATUS_OK) {
     return Failed(std::string("cannot fetch the queue's PPD: ") + cups_->httpStatus(status));
   }
@@ -330,21 +338,28 @@ Status CupsQueue::PutPpd(const std::string& ppd) {
     return Failed(std::string("cannot hold the PPD: ") + std::strerror(copy.error()));
   }
   const RequestDeadline deadline(*this);
-  cups_->ippDelete(cups_->cupsDoIORequest(http_, NewChangeRequest(), "/admin/", copy.fd(), -1));
-  return ChangeOutcome("the PPD cannot be put back: ");
+  ipp_t* answer = cups_->cupsDoIORequest(http_, NewChangeRequest(), "/admin/", copy.fd(), -1);
+  const bool answered = answer != nullptr;
+  cups_->ippDelete(answer);
+  return ChangeOutcome("the PPD cannot be put back: ", answered);
 }
 
-Status CupsQueue::IsPrinting(bool& printing) {
+ipp_t* CupsQueue::AttributeRequest(const char* attribute) const {
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                       uri_.c_str());
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                      "printer-state");
+                      attribute);
+  return request;
+}
+
+Status CupsQueue::IsPrinting(bool& printing) {
+  ipp_t* request = AttributeRequest("printer-state");
   const RequestDeadline deadline(*this);
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   if (overdue() || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
     cups_->ippDelete(answer);
-    return Failed("cannot read the queue's state: " + LastError(*cups_));
+    return Failed("cannot read the queue's state: " + Why(answer != nullptr));
   }
   ipp_attribute_t* state = cups_->ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
   const bool known = state != nullptr;
@@ -378,7 +393,7 @@ Status CupsQueue::ReadOwnDefaults(std::map<std::string, std::string>& defaults) 
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   if (overdue() || cups_->cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
     cups_->ippDelete(answer);
-    return Failed("cannot read the queue's default options: " + LastError(*cups_));
+    return Failed("cannot read the queue's default options: " + Why(answer != nullptr));
   }
   OwnDefaultsOf(answer, defaults);
   cups_->ippDelete(answer);
@@ -416,8 +431,10 @@ Status CupsQueue::SetOwnDefaults(
     }
   }
   const RequestDeadline deadline(*this);
-  cups_->ippDelete(cups_->cupsDoRequest(http_, change, "/admin/"));
-  return ChangeOutcome("cannot change the queue's default options: ");
+  ipp_t* answer = cups_->cupsDoRequest(http_, change, "/admin/");
+  const bool answered = answer != nullptr;
+  cups_->ippDelete(answer);
+  return ChangeOutcome("cannot change the queue's default options: ", answered);
 }
 
 ipp_t* CupsQueue::NewChangeRequest() const {
@@ -429,9 +446,36 @@ ipp_t* CupsQueue::NewChangeRequest() const {
   return request;
 }
 
-Status CupsQueue::ChangeOutcome(const std::string& failure) const {
+Status CupsQueue::ChangeOutcome(const std::string& failure, bool answered) const {
   const ipp_status_t status = cups_->cupsLastError();
   if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
-  if (overdue() || status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + LastError(*cups_));
+  if (overdue() || status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + Why(answered));
   return Status::Ok();
+}
+
+bool CupsQueue::Gone() {
+  ipp_t* request = AttributeRequest("printer-name");
+  const RequestDeadline deadline(*this);
+  cups_->ippDelete(cups_->cupsDoRequest(http_, request, "/"));
+  return cups_->cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
+// libcups takes a connection that broke or was closed for an internal
+// error and gives errno's text for it, which by then may say anything
+// ("Success"): without an answer, what became of the connection is said.
+std::string CupsQueue::Why(bool answered) const {
+  const ipp_status_t status = cups_->cupsLastError();
+  if (!answered &&
+      (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)) {
+    return Lost();
+  }
+  return LastError(*cups_);
+}
+
+std::string CupsQueue::Lost() const {
+  const int error = cups_->httpError(http_);
+  if (error != 0) {
+    return "the connection to the CUPS server " + server_ + " failed: " + std::strerror(error);
+  }
+  return "the CUPS server " + server_ + " closed the connection";
 }

@@ -86,9 +86,17 @@ class CupsQueue {
   // A CUPS-Add-Modify-Printer request for the queue, to be given what
   // changes.
   ipp_t* NewChangeRequest() const;
-  // How the last request that changes the queue ended; failure is the
-  // reason's start when the server refused it.
-  Status ChangeOutcome(const std::string& failure) const;
+  // How the last request that changes the queue ended (answered: whether
+  // an answer came at all); failure is the reason's start when it failed.
+  Status ChangeOutcome(const std::string& failure, bool answered) const;
+  // Why the last request failed, answered or not.
+  std::string Why(bool answered) const;
+  // What became of a connection that gave no answer.
+  std::string Lost() const;
+  // Whether the server says the queue is not there (any more).
+  bool Gone();
+  // A Get-Printer-Attributes request for the queue's attribute.
+  ipp_t* AttributeRequest(const char* attribute) const;
   // The queue's own defaults in an answer that lists them.
   void OwnDefaultsOf(ipp_t* answer, std::map<std::string, std::string>& defaults) const;
   static int OnTimeout(http_t* http, void* queue);
