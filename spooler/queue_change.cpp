@@ -2,12 +2,32 @@
 
 #include <cstdlib>
 
+#include "ppd_page_sizes.h"
 #include "queue_printing.h"
 
 namespace {
 
 Status CalledOff() {
   return Status::Failed(kChangeCalledOff, "the change was called off; nothing was changed");
+}
+
+// A PPD the kit would refuse to fetch again is never handed back: every
+// later change of the queue would fail. How many labels fit is told from
+// what the change's labels cost each.
+Status TooLarge(const std::string& base, const std::string& changed) {
+  constexpr size_t kMost = CupsQueue::kMostPpdBytes;
+  std::string room;
+  const size_t before = LabelKeywords(base).size();
+  const size_t after = LabelKeywords(changed).size();
+  if (after > before && changed.size() > base.size() && base.size() < kMost) {
+    const size_t each = (changed.size() - base.size() + (after - before) - 1) / (after - before);
+    room = "; it can hold about " + std::to_string(before + (kMost - 1 - base.size()) / each) +
+           " labels";
+  }
+  return Status::Failed(kQueueFailed, "the queue's PPD would be larger than " +
+                                          std::to_string(kMost >> 20) +
+                                          " MB, more than the kit reads back" + room +
+                                          "; nothing was changed");
 }
 
 // The checks before a hand-back: the queue prints nothing, then the PPD as
@@ -38,6 +58,7 @@ Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
     if (!change.apply(changed)) {
       return !awaiting_go || change.go_ahead() ? Status::Ok() : CalledOff();
     }
+    if (changed.size() >= CupsQueue::kMostPpdBytes) return TooLarge(base, changed);
     if (before_hand_back) before_hand_back();
     // A change that starts from a PPD fetched a moment ago, on a queue
     // Open's answer found idle before that fetch, has had its checks; they

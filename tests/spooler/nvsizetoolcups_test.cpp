@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -363,6 +364,40 @@ TEST_F(NvSizeToolCupsTest, AQueueDeletedMidRunIsSaidToBeGone) {
   EXPECT_EQ(added.status, 1);
   EXPECT_EQ(added.err, "nvsizetoolcups: queue 'doomed': the CUPS server " + proxy.Server() +
                            " no longer has the queue\n");
+}
+
+// A sync whose PPD would pass the size the kit reads back is refused before
+// the hand-back: the queue keeps a PPD every later change can read.
+TEST_F(NvSizeToolCupsTest, ASyncPastTheSizeLimitIsRefusedWithNothingChanged) {
+  const std::string before = cupsd->FetchPpd("labels");
+  std::vector<std::string> labels;
+  char id[16];
+  for (unsigned i = 0; i < 15000; ++i) {
+    std::snprintf(id, sizeof id, "NvL0320A0C%05X", i);
+    labels.push_back(Handed(id, "Label " + std::to_string(i), 50));
+  }
+  auto first = [&labels](size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count && i < labels.size(); ++i) text += labels[i];
+    return text;
+  };
+  const RunResult synced = Run({"-P", "labels", "-sync"}, first(labels.size()));
+  EXPECT_EQ(synced.status, 1);
+  EXPECT_EQ(synced.out, "");
+  const std::string start = "nvsizetoolcups: queue 'labels': the queue's PPD would be larger "
+                            "than 16 MB, more than the kit reads back; it can hold about ";
+  ASSERT_EQ(synced.err.rfind(start, 0), 0u) << synced.err;
+  const std::string rest = synced.err.substr(start.size());
+  const size_t most = std::stoul(rest);
+  EXPECT_GT(most, 1000u);
+  EXPECT_LT(most, labels.size());
+  EXPECT_EQ(rest.substr(rest.find(' ')), " labels; nothing was changed\n");
+  EXPECT_EQ(cupsd->FetchPpd("labels"), before);
+  // As many as it said fit are taken, and read back.
+  const RunResult fitting = Run({"-P", "labels", "-sync"}, first(most));
+  EXPECT_EQ(fitting.status, 0) << fitting.err;
+  const RunResult listed = Run({"-P", "labels", "-list"}, first(most));
+  EXPECT_EQ(listed.status, 0) << listed.err;
 }
 
 TEST_F(NvSizeToolCupsTest, ASyncLeavesTheLabelsItIsToldToKeep) {
