@@ -401,6 +401,15 @@ int main(int argc, char** argv) {
     if (status.code() == kChangeCalledOff) return kCalledOff;
     // A queue without a PPD has no page size to remove.
     if (!adding && status.code() == kNoPpd) status = Status::Ok();
+    // Nor has the way back of a change anything to put back there: the
+    // change found no page size to take out of a queue without a PPD, or
+    // of one deleted meanwhile. Refusing would keep the journal for good,
+    // and with it every later change of the model.
+    if (!session && (status.code() == kNoPpd || status.code() == kUnknownQueue)) {
+      std::fprintf(stderr, "nvsizetoolcups: queue '%s': %s; nothing to take back there\n",
+                   Printable(request.queue).c_str(), status.text().c_str());
+      return 0;
+    }
     if (!status.ok()) return Fail(request, status.text());
     // Said as soon as it holds: the paper size tool commits while this
     // program ends.

@@ -356,6 +356,35 @@ TEST_F(SizeSpoolerTest, QueueWithoutAPpd) {
   ExpectSame(before);
 }
 
+// A deletion on a queue without a PPD, stopped once its journal stands and
+// before the spooler side answers: the next change of either tool takes it
+// back (the way back has nothing to put back in that queue) instead of
+// failing on it for good.
+TEST_F(SizeSpoolerTest, AStoppedDeletionOnAQueueWithoutAPpdIsTakenBack) {
+  MakeQueue("raw", "");
+  const Snapshot before = TakeData();
+  InstallSiblingScript("while [ ! -e '" + tree.Path(InfDir()) +
+                       "/.nvlabelkit-journal' ]; do sleep 0.01; done\n"
+                       "kill -KILL $PPID\nexit 1");
+  RunResult stopped = RunTool({"-P", "raw", "-d", "Other"});
+  EXPECT_EQ(stopped.status, 128 + SIGKILL) << stopped.err;
+  ASSERT_TRUE(tree.Exists(InfDir() + "/.nvlabelkit-journal"));
+  InstallSibling(NVSIZETOOLCUPS_PATH);
+  std::map<std::string, std::string> env = ServerEnv();
+  env["NV_TAVRIX_ROOT"] = tree.Root();
+  RunResult changed =
+      RunProgram(NVLABELCONF_PATH, {"nvlabelconf_" + model, "-P", "raw", "-copy", "2"}, env);
+  EXPECT_EQ(changed.status, 0) << changed.err;
+  EXPECT_FALSE(tree.Exists(InfDir() + "/.nvlabelkit-journal"));
+  Snapshot expected = before;
+  expected[RcFile()] = {tree.Read(RcFile()), tree.Mode(RcFile())};
+  ExpectSame(expected);
+  EXPECT_NE(IdOf("Other"), "");
+  RunResult removed = RunTool({"-P", "raw", "-d", "Other"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(IdOf("Other"), "");
+}
+
 // A server that takes the connection and never answers: the program gives
 // up after its bound and says so.
 TEST_F(SizeSpoolerTest, ServerThatNeverAnswers) {

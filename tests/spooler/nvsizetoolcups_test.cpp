@@ -307,6 +307,12 @@ TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
   const std::string removal = "remove\t" + std::string(kB) + "\n";
   RunResult nothing = Run({"-P", "raw", "-d", "A", "-show", "1"}, removal + "now\n", removal_env);
   EXPECT_EQ(nothing.status, 0) << nothing.err;
+  // Nor has the way back of a removal there (an addition made at once):
+  // the removal took nothing out of it.
+  RunResult put_back = Add(kA, "A", 50, "", "raw");
+  EXPECT_EQ(put_back.status, 0);
+  EXPECT_EQ(put_back.err, "nvsizetoolcups: queue 'raw': the queue has no PPD (a driverless "
+                          "queue?); nothing to take back there\n");
   RunResult missing =
       Run({"-P", "nosuch", "-d", "A", "-show", "1"}, removal + "now\n", removal_env);
   EXPECT_EQ(missing.status, 0);
@@ -361,9 +367,11 @@ TEST_F(NvSizeToolCupsTest, AQueueDeletedMidRunIsSaidToBeGone) {
   ASSERT_TRUE(proxy.Started());
   const RunResult added = Add(kA, "A", 50, "", "doomed", proxy.Server());
   EXPECT_EQ(proxy.cuts(), 1);
-  EXPECT_EQ(added.status, 1);
+  // Made at once, the addition is a change's way back: there is nothing
+  // to put back in a queue that is gone.
+  EXPECT_EQ(added.status, 0);
   EXPECT_EQ(added.err, "nvsizetoolcups: queue 'doomed': the CUPS server " + proxy.Server() +
-                           " no longer has the queue\n");
+                           " no longer has the queue; nothing to take back there\n");
 }
 
 // A sync whose PPD would pass the size the kit reads back is refused before
