@@ -19,8 +19,9 @@
 #     run);
 #   - every run with 10k labels: at most 12M, and at most 10.5 times 1k;
 #   - completing -media or -d at 10k labels: within 50 ms;
-#   - a label addition and a deletion: each within 1.5 times lpadmin, a
-#     replacement within 2 times;
+#   - a label addition, a deletion and a replacement: each within 2 times
+#     lpadmin (it checks the queue's state and PPD right before its
+#     hand-back and reads the PPD back after it);
 #   - at 10k labels --list and a --sync that changes nothing: each within 2
 #     times lpoptions -l; --sync adding them all: within 3 times lpadmin -P.
 #
@@ -377,8 +378,8 @@ printf '| lpadmin -p big -P (the PPD that results) | %s | 1.00 |\n' "$lpadmin_bi
 printf '| --list at %s labels | %s | %s |\n' "$q" "$list_ms" "$list_ratio"
 printf '| --sync at %s labels, nothing to change | %s | %s |\n' "$q" "$sync_same_ms" "$sync_same_ratio"
 printf '| lpoptions -p big -l | %s | 1.00 |\n' "$lpoptions_ms"
-judge "label addition" "$add_ratio" 1.5
-judge "label deletion" "$delete_ratio" 1.5
+judge "label addition" "$add_ratio" 2
+judge "label deletion" "$delete_ratio" 2
 judge "label replacement" "$replace_ratio" 2
 judge "--sync adding $q labels" "$sync_added_ratio" 3
 judge "--list at $q labels" "$list_ratio" 2

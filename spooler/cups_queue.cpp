@@ -232,14 +232,13 @@ Status CupsQueue::Open() {
 
   // The queue's own defaults come with the same answer: a change that
   // needs them then makes one request fewer.
-  static const char* const kAttributes[] = {"printer-name", "printer-uuid", "printer-state",
-                                            kServerDefaults[0], kServerDefaults[1]};
+  static const char* const kAttributes[] = {"printer-name", "printer-uuid", kServerDefaults[0],
+                                            kServerDefaults[1]};
   ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   cups_->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                        std::size(kAttributes), nullptr, kAttributes);
   const RequestDeadline deadline(*this);
-  opened_at_ = std::chrono::steady_clock::now();
   ipp_t* answer = cups_->cupsDoRequest(http_, request, "/");
   const bool answered = answer != nullptr;
   ipp_attribute_t* uuid = cups_->ippFindAttribute(answer, "printer-uuid", IPP_TAG_URI);
@@ -248,8 +247,6 @@ Status CupsQueue::Open() {
   const ipp_status_t status = cups_->cupsLastError();
   if (status <= IPP_STATUS_OK_CONFLICTING) {
     OwnDefaultsOf(answer, defaults_at_open_);
-    ipp_attribute_t* state = cups_->ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
-    idle_at_open_ = state != nullptr && cups_->ippGetInteger(state, 0) != IPP_PSTATE_PROCESSING;
   }
   cups_->ippDelete(answer);
   if (overdue()) return Failed("");

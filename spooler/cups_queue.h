@@ -65,10 +65,6 @@ class CupsQueue {
   // The same as Open read them, with no request of its own: as they are
   // now only while no other run of the kit can have changed them since.
   const std::map<std::string, std::string>& defaults_at_open() const { return defaults_at_open_; }
-  // Whether the server said with Open's answer that the queue was not
-  // printing, and when Open asked: a check made then.
-  bool idle_at_open() const { return idle_at_open_; }
-  std::chrono::steady_clock::time_point opened_at() const { return opened_at_; }
   // Sets each option to its value, or drops it for nullopt, in one
   // CUPS-Add-Modify-Printer request (none for no changes).
   Status SetOwnDefaults(const std::map<std::string, std::optional<std::string>>& changes);
@@ -126,8 +122,6 @@ class CupsQueue {
   std::string uri_;
   std::string uuid_;
   std::map<std::string, std::string> defaults_at_open_;
-  bool idle_at_open_ = false;
-  std::chrono::steady_clock::time_point opened_at_;
   const CupsApi* cups_ = nullptr;
   http_t* http_ = nullptr;
   bool timed_out_ = false;

@@ -60,26 +60,15 @@ Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
     }
     if (changed.size() >= CupsQueue::kMostPpdBytes) return TooLarge(base, changed);
     if (before_hand_back) before_hand_back();
-    // A change that starts from a PPD fetched a moment ago, on a queue
-    // Open's answer found idle before that fetch, has had its checks; they
-    // serve when the go-ahead comes soon enough after them.
-    std::string current;
-    auto checked = queue.opened_at();
-    if (awaiting_go && change.fetched != nullptr && queue.idle_at_open()) {
-      current = base;
-    } else {
-      status = CheckBeforeHandBack(queue, wait, current);
-      if (!status.ok()) return status;
-      checked = std::chrono::steady_clock::now();
-    }
     if (awaiting_go) {
       awaiting_go = false;
       if (!change.go_ahead()) return CalledOff();
-      if (std::chrono::steady_clock::now() - checked > kFreshChecks) {
-        status = CheckBeforeHandBack(queue, wait, current);
-        if (!status.ok()) return status;
-      }
     }
+    // The checks right before the hand-back, every time: a job that
+    // started or a writer that changed the PPD a moment ago is seen.
+    std::string current;
+    status = CheckBeforeHandBack(queue, wait, current);
+    if (!status.ok()) return status;
     if (current != base) {
       base = current;
       continue;

@@ -25,17 +25,13 @@ struct PpdChange {
   // against the server's all the same before the hand-back.
   const std::string* fetched = nullptr;
   // When set, nothing is handed back before it returns true: the change
-  // waits for a go-ahead. The checks before the hand-back (the queue not
-  // printing, the PPD as it started from) are made first, while whoever
-  // gives the go-ahead gets ready (with fetched, the queue's state in
-  // Open's answer and that fetch are those checks), and made again when it
-  // came more than kFreshChecks after them. False calls the change off: it
-  // fails with kChangeCalledOff, nothing changed.
+  // waits for a go-ahead, and makes the checks before the hand-back (the
+  // queue not printing, the PPD as it started from) only after it, right
+  // before the hand-back: a job that starts while the go-ahead is waited
+  // for is never started over. False calls the change off: it fails with
+  // kChangeCalledOff, nothing changed.
   std::function<bool()> go_ahead;
 };
-
-// How old the checks before a hand-back may be when the go-ahead comes.
-inline constexpr std::chrono::milliseconds kFreshChecks{100};
 
 // How many times a change is made before the tool gives up on a PPD that
 // others keep changing.

@@ -112,23 +112,22 @@ TEST_F(QueueChangeTest, AChangeFromAnEarlierFetchIsMadeOnTheServersVersion) {
   EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("labels"), label));
 }
 
-// A change that waits for a go-ahead has its checks before it (the state
-// and the PPD it starts from), and hands back at once when the go-ahead
-// comes soon after; one that comes later is checked again, so that another
-// writer's change in between is kept; without the go-ahead nothing is
+// A change that waits for a go-ahead makes its checks after it, right
+// before the hand-back, however soon it comes: another writer's change made
+// a moment before the go-ahead is kept; without the go-ahead nothing is
 // handed back.
-TEST_F(QueueChangeTest, TheGoAheadIsWaitedForAndALateOneCheckedAgain) {
+TEST_F(QueueChangeTest, TheGoAheadIsWaitedForAndTheChecksComeAfterIt) {
   CupsQueue queue("labels");
   ASSERT_TRUE(queue.Open().ok());
   struct Case {
     const char* title;
     bool given;
-    bool late;        // another writer changes the PPD, then the go-ahead waits
-    int applied;      // how often the change is made
+    bool written;  // another writer changes the PPD just before the go-ahead
+    int applied;   // how often the change is made
   };
   const Case cases[] = {
       {"given at once", true, false, 1},
-      {"given late, after another writer", true, true, 2},
+      {"given right after another writer", true, true, 2},
       {"not given", false, false, 1},
   };
   int n = 0;
@@ -145,10 +144,7 @@ TEST_F(QueueChangeTest, TheGoAheadIsWaitedForAndALateOneCheckedAgain) {
     waiting.apply = [&](std::string& ppd) { return ++applied, change.apply(ppd); };
     waiting.go_ahead = [&] {
       ++asked;
-      if (c.late) {
-        ChangeBehindTheToolsBack(std::string("while waiting for the go-ahead ") + c.title);
-        usleep(static_cast<useconds_t>(2 * kFreshChecks.count() * 1000));
-      }
+      if (c.written) ChangeBehindTheToolsBack(std::string("before the go-ahead ") + c.title);
       return c.given;
     };
     const Status status = ChangeQueuePpd(queue, waiting);
@@ -162,8 +158,30 @@ TEST_F(QueueChangeTest, TheGoAheadIsWaitedForAndALateOneCheckedAgain) {
     }
     EXPECT_TRUE(status.ok()) << status.text();
     EXPECT_TRUE(HasLabelPageSize(ppd, label));
-    EXPECT_EQ(ppd.find("*% while waiting for the go-ahead") != std::string::npos, c.late);
+    EXPECT_EQ(ppd.find("*% before the go-ahead") != std::string::npos, c.written);
   }
+}
+
+// A job that starts printing just before the go-ahead is waited for, not
+// started over by the hand-back.
+TEST_F(QueueChangeTest, AJobStartedJustBeforeTheGoAheadIsNotStartedOver) {
+  ASSERT_TRUE(cupsd->AddSlowQueue("slowq", LABELS_PPD_PATH)) << cupsd->Error();
+  CupsQueue queue("slowq");
+  ASSERT_TRUE(queue.Open().ok());
+  std::string told;
+  ASSERT_TRUE(queue.FetchPpd(told).ok());
+  PpdChange waiting = change;
+  waiting.fetched = &told;
+  waiting.go_ahead = [&] {
+    EXPECT_TRUE(cupsd->StartSlowJob("slowq", 10)) << cupsd->Error();
+    return true;
+  };
+  const Status status = ChangeQueuePpd(queue, waiting);
+  EXPECT_TRUE(status.ok()) << status.text();
+  EXPECT_TRUE(HasLabelPageSize(cupsd->FetchPpd("slowq"), label));
+  ASSERT_TRUE(cupsd->WaitUntilJobsDone("slowq", 30));
+  EXPECT_EQ(cupsd->SlowBackendRuns(), 1);
+  EXPECT_EQ(cupsd->ServerLog().find("Job restarted"), std::string::npos);
 }
 
 TEST_F(QueueChangeTest, APpdThatKeepsChangingIsGivenUpOnUntouched) {
