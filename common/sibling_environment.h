@@ -31,4 +31,10 @@ inline constexpr char kLabelRequestVariable[] = "NV_LABEL_REQUEST";
 // is changed.
 inline constexpr char kRequestNowLine[] = "now\n";
 
+// The spooler side's status when a change failed after its hand-back to
+// the server began (the connection broke, the answer did not come, or the
+// PPD could not be read back): the queue may hold the change, so its way
+// back is owed. Any other failure status means the queue was not changed.
+inline constexpr int kSpoolerOutcomeUnknown = 4;
+
 #endif

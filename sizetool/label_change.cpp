@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "change_files.h"
+#include "sibling_environment.h"
 #include "change_journal.h"
 #include "change_report.h"
 #include "media_record.h"
@@ -227,10 +228,13 @@ int ChangeLabel(const char* program, const char* model, PaperCommand& command, M
     queue.Go();
     const Status synced = files.Sync();
     const Status done = queue.Done();
-    // A spooler side that failed and said so changed nothing; one that was
-    // ended by a signal or could not be waited for may have.
-    queue_may_have_changed = done.ok() || done.kind() == Status::Kind::kProgramSignaled ||
-                             done.operation() == Status::Operation::kWaitProgram;
+    // A spooler side that failed and said so changed nothing, unless it
+    // says the change was sent; one that was ended by a signal or could not
+    // be waited for may have changed the queue too.
+    queue_may_have_changed =
+        done.ok() || done.kind() == Status::Kind::kProgramSignaled ||
+        done.operation() == Status::Operation::kWaitProgram ||
+        (done.kind() == Status::Kind::kProgramExited && done.detail() == kSpoolerOutcomeUnknown);
     status = done.ok() ? synced : done;
   } else {
     queue.CallOff();

@@ -446,7 +446,11 @@ ipp_t* CupsQueue::NewChangeRequest() const {
 Status CupsQueue::ChangeOutcome(const std::string& failure, bool answered) const {
   const ipp_status_t status = cups_->cupsLastError();
   if (IsDenied(status)) return Failed("not authorised to change the queue: " + LastError(*cups_));
-  if (overdue() || status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + Why(answered));
+  // Without an answer the server may have taken the change all the same.
+  if (overdue() || !answered) {
+    return Status::Failed(kOutcomeUnknown, Failed(failure + Why(answered)).text());
+  }
+  if (status > IPP_STATUS_OK_CONFLICTING) return Failed(failure + Why(answered));
   return Status::Ok();
 }
 

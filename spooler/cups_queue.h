@@ -25,6 +25,7 @@ enum QueueFailure {
   kUnknownQueue,  // not found: the server has no such queue
   kNoPpd,         // not found: the queue has no PPD
   kChangeCalledOff,  // the go-ahead did not come: nothing was changed
+  kOutcomeUnknown,   // failed once a change was sent: the queue may hold it
 };
 
 class CupsQueue {

@@ -42,6 +42,14 @@ int Fail(const SpoolerRequest& request, const std::string& reason) {
   return 1;
 }
 
+// A change that failed: one that was sent may be held by the queue all the
+// same, which its caller must know to take it back.
+int FailChange(const SpoolerRequest& request, const Status& status) {
+  if (status.code() != kOutcomeUnknown) return Fail(request, status.text());
+  Fail(request, status.text() + "; the queue may hold the change");
+  return kSpoolerOutcomeUnknown;
+}
+
 // The exact millimetres from the paper size tool, when they agree with the
 // whole millimetres of the argument list; else the list's own figures.
 LabelGeometry PageGeometry(const SpoolerRequest& request) {
@@ -410,7 +418,7 @@ int main(int argc, char** argv) {
                    Printable(request.queue).c_str(), status.text().c_str());
       return 0;
     }
-    if (!status.ok()) return Fail(request, status.text());
+    if (!status.ok()) return FailChange(request, status);
     // Said as soon as it holds: the paper size tool commits while this
     // program ends.
     if (!session) return 0;
@@ -422,5 +430,5 @@ int main(int argc, char** argv) {
     case SpoolerRequest::kRemove: status = Remove(queue, request); break;
     default: status = Sync(queue, labels, kept); break;
   }
-  return status.ok() ? 0 : Fail(request, status.text());
+  return status.ok() ? 0 : FailChange(request, status);
 }

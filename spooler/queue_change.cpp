@@ -75,8 +75,10 @@ Status ChangeQueuePpd(CupsQueue& queue, const PpdChange& change,
     }
     status = queue.PutPpd(changed);
     if (!status.ok()) return status;
+    // The server took the PPD: one that cannot be read back may hold the
+    // change or another writer's.
     status = queue.FetchPpd(current);
-    if (!status.ok()) return status;
+    if (!status.ok()) return Status::Failed(kOutcomeUnknown, status.text());
     if (change.holds(current)) {
       if (change.handed_back) change.handed_back(base, current);
       return Status::Ok();

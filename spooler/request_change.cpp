@@ -63,6 +63,7 @@ Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
   if (status.ok() || !handed_back) return status;
   const Status back = PutBack(queue, replaced, changed);
   if (back.ok()) return status;
-  return Status::Failed(kQueueFailed, status.text() + "; the PPD it started from could not be "
-                                                      "put back either: " + back.text());
+  // The queue holds the new PPD: its way back is owed.
+  return Status::Failed(kOutcomeUnknown, status.text() + "; the PPD it started from could not be "
+                                                         "put back either: " + back.text());
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cutting_proxy.h"
 #include "machine_needs.h"
 #include "private_cupsd.h"
 #include "sizetool_fixture.h"
@@ -383,6 +384,31 @@ TEST_F(SizeSpoolerTest, AStoppedDeletionOnAQueueWithoutAPpdIsTakenBack) {
   RunResult removed = RunTool({"-P", "raw", "-d", "Other"});
   EXPECT_EQ(removed.status, 0) << removed.err;
   EXPECT_EQ(IdOf("Other"), "");
+}
+
+// A hand-back the server takes but whose answer is lost: the spooler side
+// says the queue may hold the change, and the run takes it back at once,
+// driver and queue, instead of leaving the queue with a label the driver
+// does not have.
+TEST_F(SizeSpoolerTest, AHandBackWhoseAnswerIsLostIsTakenBackAtOnce) {
+  const Snapshot before = TakeData();
+  int seen = 0;
+  CuttingProxy proxy(cupsd->Server(), "POST /admin/", [&seen] {
+    return ++seen == 1 ? CuttingProxy::Cut::kAnswer : CuttingProxy::Cut::kNone;
+  });
+  ASSERT_TRUE(proxy.Started());
+  std::map<std::string, std::string> env = ServerEnv();
+  env["CUPS_SERVER"] = proxy.Server();
+  RunResult added = Run({"-P", "labels", "-n", "Tag", "-w", "40", "-h", "30"}, env);
+  EXPECT_EQ(added.status, 255);
+  EXPECT_NE(added.err.find("; the queue may hold the change\n"), std::string::npos) << added.err;
+  EXPECT_TRUE(added.err.ends_with(
+      FailureLine(true, "Tag", tree.Path(SiblingFile()) + " ended with status 4")))
+      << added.err;
+  EXPECT_GE(proxy.cuts(), 2);  // the change, then its way back
+  ExpectSame(before);
+  EXPECT_EQ(cupsd->FetchPpd("labels"), original);
+  EXPECT_FALSE(tree.Exists(InfDir() + "/.nvlabelkit-journal"));
 }
 
 // A server that takes the connection and never answers: the program gives

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "cutting_proxy.h"
 #include "machine_needs.h"
 #include "private_cupsd.h"
 #include "run_program.h"
@@ -30,107 +30,6 @@ namespace {
 
 const char kA[] = "NvL0320A0C8012C";
 const char kB[] = "NvL03C1900F0190";
-
-// Stands between the program and a print server, passing everything on,
-// until the program sends the text cut: then at_cut runs, and when it says
-// so that connection is closed, both ways, as a server that goes away in
-// the middle of a request would; else the request goes on to the server.
-class CuttingProxy {
- public:
-  CuttingProxy(const std::string& server, std::string cut,
-               std::function<bool()> at_cut = [] { return true; })
-      : cut_(std::move(cut)), at_cut_(std::move(at_cut)) {
-    const int target = std::stoi(server.substr(server.rfind(':') + 1));
-    target_ = {};
-    target_.sin_family = AF_INET;
-    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    target_.sin_port = htons(static_cast<uint16_t>(target));
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = target_;
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        listen(listener_, 8) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-    accepting_ = std::thread([this] { Accept(); });
-  }
-  ~CuttingProxy() {
-    done_ = true;
-    if (accepting_.joinable()) accepting_.join();
-    for (std::thread& relay : relays_) relay.join();
-    if (listener_ >= 0) close(listener_);
-  }
-  bool Started() const { return port_ != 0; }
-  std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
-  int cuts() const { return cuts_; }
-
- private:
-  void Accept() {
-    while (!done_) {
-      pollfd ready = {listener_, POLLIN, 0};
-      if (poll(&ready, 1, 100) <= 0) continue;
-      const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      relays_.emplace_back([this, client] { Relay(client); });
-    }
-  }
-  void Relay(int client) {
-    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (server < 0 || connect(server, reinterpret_cast<const sockaddr*>(&target_), sizeof target_) != 0) {
-      if (server >= 0) close(server);
-      close(client);
-      return;
-    }
-    std::string sent;  // what the client sent, for the cut to be found across reads
-    char buffer[65536];
-    bool open = true;
-    while (open && !done_) {
-      pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-      if (poll(ends, 2, 100) <= 0) continue;
-      for (int i = 0; i < 2 && open; ++i) {
-        if ((ends[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-        const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
-        if (got <= 0) {
-          open = false;
-          break;
-        }
-        if (i == 0) {
-          sent.append(buffer, static_cast<size_t>(got));
-          if (sent.find(cut_) != std::string::npos) {
-            ++cuts_;
-            sent.clear();
-            if (at_cut_()) {
-              open = false;
-              break;
-            }
-          }
-          if (sent.size() > cut_.size()) sent.erase(0, sent.size() - cut_.size());
-        }
-        const int to = i == 0 ? server : client;
-        for (ssize_t done = 0; open && done < got;) {
-          const ssize_t put = send(to, buffer + done, static_cast<size_t>(got - done), MSG_NOSIGNAL);
-          if (put <= 0) open = false;
-          done += put;
-        }
-      }
-    }
-    close(server);
-    close(client);
-  }
-
-  const std::string cut_;
-  const std::function<bool()> at_cut_;
-  sockaddr_in target_;
-  int listener_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> done_{false};
-  std::atomic<int> cuts_{0};
-  std::thread accepting_;
-  std::vector<std::thread> relays_;
-};
 
 class NvSizeToolCupsTest : public ::testing::Test {
  protected:
@@ -331,26 +230,42 @@ TEST_F(NvSizeToolCupsTest, ARequestMakesTheWholeChangeAndNothingElse) {
 // so, never with the text of an unrelated errno ("Success").
 TEST_F(NvSizeToolCupsTest, AServerThatGoesAwayMidRequestIsSaidToHaveGone) {
   const std::string before = cupsd->FetchPpd("labels");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"GET /printers/labels.ppd", "cannot fetch the queue's PPD: "},
-      {"POST /admin/", "the PPD cannot be put back: "},
+  struct Case {
+    const char* cut;
+    const char* failure;
+    int status;  // 4: sent, so the queue may hold the change
   };
-  for (const auto& [cut, failure] : cases) {
-    SCOPED_TRACE(cut);
-    CuttingProxy proxy(cupsd->Server(), cut);
+  const Case cases[] = {
+      {"GET /printers/labels.ppd", "cannot fetch the queue's PPD: ", 1},
+      {"POST /admin/", "the PPD cannot be put back: ", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    CuttingProxy proxy(cupsd->Server(), c.cut);
     ASSERT_TRUE(proxy.Started());
     const RunResult added = Add(kA, "A", 50, "", "labels", proxy.Server());
-    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.status, c.status);
     EXPECT_GE(proxy.cuts(), 1);
-    const std::string start = "nvsizetoolcups: queue 'labels': " + failure;
+    const std::string start = "nvsizetoolcups: queue 'labels': " + std::string(c.failure);
     const std::string closed = start + "the CUPS server " + proxy.Server() + " closed the connection";
     const std::string failed = start + "the connection to the CUPS server " + proxy.Server() + " failed: ";
     EXPECT_TRUE(added.err.rfind(closed, 0) == 0 || added.err.rfind(failed, 0) == 0) << added.err;
     EXPECT_EQ(added.err.find("Success"), std::string::npos) << added.err;
     EXPECT_EQ(added.err.find("No such file"), std::string::npos) << added.err;
+    EXPECT_EQ(added.err.ends_with("; the queue may hold the change\n"), c.status == 4) << added.err;
   }
   // The cut came before the hand-back was whole: the queue is as it was.
   EXPECT_EQ(cupsd->FetchPpd("labels"), before);
+
+  // A hand-back the server took, whose answer was lost: the change is
+  // there, and the program says it may be.
+  CuttingProxy lost(cupsd->Server(), "POST /admin/", [] { return CuttingProxy::Cut::kAnswer; });
+  ASSERT_TRUE(lost.Started());
+  const RunResult added = Add(kA, "A", 50, "", "labels", lost.Server());
+  EXPECT_EQ(added.status, 4);
+  EXPECT_EQ(lost.cuts(), 1);
+  EXPECT_TRUE(added.err.ends_with("; the queue may hold the change\n")) << added.err;
+  EXPECT_NE(cupsd->FetchPpd("labels").find(kA), std::string::npos);
 }
 
 // A queue deleted after the program found it has no PPD to fetch: that is
@@ -362,7 +277,7 @@ TEST_F(NvSizeToolCupsTest, AQueueDeletedMidRunIsSaidToBeGone) {
     const RunResult deleted = RunProgram("/usr/sbin/lpadmin", {"lpadmin", "-x", "doomed"},
                                          {{"CUPS_SERVER", cupsd->Server()}});
     EXPECT_EQ(deleted.status, 0) << deleted.err;
-    return false;
+    return CuttingProxy::Cut::kNone;
   });
   ASSERT_TRUE(proxy.Started());
   const RunResult added = Add(kA, "A", 50, "", "doomed", proxy.Server());
