@@ -1,5 +1,7 @@
 #include "cups_queue.h"
 
+#include "ppd_page_sizes.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -367,13 +369,14 @@ Status CupsQueue::IsPrinting(bool& printing) {
 }
 
 Status CupsQueue::MoveDefaultsNaming(const std::set<std::string>& keywords,
-                                      const std::string& successor) {
+                                     const std::vector<NamedSize>& sizes,
+                                     const std::string& successor) {
   std::map<std::string, std::string> own;
   Status status = ReadOwnDefaults(own);
   if (!status.ok()) return status;
   std::map<std::string, std::optional<std::string>> changes;
   for (const auto& [name, value] : own) {
-    if (keywords.count(value) == 0) continue;
+    if (!SelectsAnyOf(value, sizes, keywords)) continue;
     changes[name] = successor.empty() ? std::nullopt : std::optional<std::string>(successor);
   }
   return SetOwnDefaults(changes);

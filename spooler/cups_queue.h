@@ -11,7 +11,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "media_names.h"
 #include "status.h"
 
 typedef struct _http_s http_t;
@@ -52,11 +54,13 @@ class CupsQueue {
   // processing): cupsd restarts that job when the PPD is replaced.
   Status IsPrinting(bool& printing);
   // Drops the queue's server-side media-default and PageSize-default when
-  // they name one of the keywords, as "lpadmin -p Q -R media-default" does;
-  // with a successor they name it instead, as "lpadmin -p Q -o
-  // media-default=K" would set them.
+  // they select one of the keywords' page sizes (SelectsAnyOf over sizes,
+  // the page sizes of the PPD before the keywords went), as "lpadmin -p Q
+  // -R media-default" does; with a successor they name it instead, as
+  // "lpadmin -p Q -o media-default=K" would set them.
   Status MoveDefaultsNaming(const std::set<std::string>& keywords,
-                             const std::string& successor = "");
+                            const std::vector<NamedSize>& sizes,
+                            const std::string& successor = "");
 
   // The queue's own media-default and PageSize-default, by attribute; an
   // option the queue does not set is absent. For a queue with a PPD: the

@@ -89,9 +89,11 @@ Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
   const std::string successor = Successor();
   std::set<std::string> keywords;
   if (!id.empty()) keywords.insert(id);
+  std::vector<NamedSize> sizes_before;
   PpdChange change;
   change.apply = [&](std::string& ppd) {
     if (id.empty()) keywords = LabelKeywordsNamed(ppd, request.name);
+    sizes_before = PageSizesInOrder(ppd);
     return RemoveLabelPageSizes(ppd, keywords, successor);
   };
   change.holds = [&](const std::string& ppd) {
@@ -102,7 +104,7 @@ Status Remove(CupsQueue& queue, const SpoolerRequest& request) {
   // A queue without a PPD has no page size to remove.
   if (status.code() == kNoPpd) status = Status::Ok();
   if (!status.ok() || keywords.empty()) return status;
-  return queue.MoveDefaultsNaming(keywords, successor);
+  return queue.MoveDefaultsNaming(keywords, sizes_before, successor);
 }
 
 // The page size the addition's argument list (and the exact geometry) give.
@@ -192,8 +194,10 @@ Status List(CupsQueue& queue, const std::vector<HandedLabel>& labels,
 Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels,
             const std::set<std::string>& kept) {
   SyncChanges changes;
+  std::vector<NamedSize> sizes_before;
   PpdChange change;
   change.apply = [&](std::string& ppd) {
+    sizes_before = PageSizesInOrder(ppd);
     changes = PlanSync(ppd, labels, kept);
     if (changes.empty()) return false;
     ApplySync(ppd, changes);
@@ -215,7 +219,7 @@ Status Sync(CupsQueue& queue, const std::vector<HandedLabel>& labels,
     std::printf("Removed %s from queue %s\n", keyword.c_str(), name);
   }
   if (changes.removed.empty()) return Status::Ok();
-  return queue.MoveDefaultsNaming(changes.removed);
+  return queue.MoveDefaultsNaming(changes.removed, sizes_before);
 }
 
 // What the queue holds of the asked labels, as state_answer.h words it.

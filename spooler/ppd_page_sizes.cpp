@@ -657,9 +657,9 @@ bool RemoveLabelPageSizes(std::string& ppd, const std::set<std::string>& keyword
 
 bool RemoveLabelPageSizesAndNames(std::string& ppd, const std::set<std::string>& keywords,
                                   const std::string& successor) {
-  const std::vector<NamedSize> removed = NamedSizes(ppd, keywords);
+  const std::vector<NamedSize> sizes = PageSizesInOrder(ppd);
   return RemoveSizes(ppd, keywords, successor, [&](const std::string& value) {
-    return NamesAnyOf(value, removed) != nullptr;
+    return SelectsAnyOf(value, sizes, keywords);
   });
 }
 
@@ -752,6 +752,36 @@ const NamedSize* NamesAnyOf(const std::string& value, const std::vector<NamedSiz
     if (NamesSize(value, size)) return &size;
   }
   return nullptr;
+}
+
+std::vector<NamedSize> PageSizesInOrder(const std::string& ppd) {
+  std::vector<NamedSize> sizes;
+  std::map<std::string, size_t> at;
+  std::map<std::string, std::pair<double, double>> dimensions;
+  for (const PpdStatement& s : ReadStatements(SplitLines(ppd))) {
+    if (s.option.empty()) continue;
+    if (s.main == "PageSize" && at.emplace(s.option, sizes.size()).second) {
+      sizes.push_back({s.option});
+    } else if (s.main == "PaperDimension" && dimensions.count(s.option) == 0) {
+      const std::vector<double> figures = QuotedFigures(s.value);
+      if (figures.size() == 2) dimensions[s.option] = {figures[0], figures[1]};
+    }
+  }
+  for (NamedSize& size : sizes) {
+    const auto found = dimensions.find(size.keyword);
+    if (found == dimensions.end()) continue;
+    size.has_dimension = true;
+    size.width_pt = found->second.first;
+    size.length_pt = found->second.second;
+  }
+  return sizes;
+}
+
+bool SelectsAnyOf(const std::string& value, const std::vector<NamedSize>& sizes,
+                  const std::set<std::string>& keywords) {
+  if (keywords.count(value) != 0) return true;
+  const NamedSize* selected = NamesAnyOf(value, sizes);
+  return selected != nullptr && keywords.count(selected->keyword) != 0;
 }
 
 bool IsPpdDefaultKeyword(const std::string& main) {

@@ -135,6 +135,20 @@ std::vector<ShownPageSize> ShownPageSizes(const std::string& ppd,
 // by its media name; nullptr when it names none.
 const NamedSize* NamesAnyOf(const std::string& value, const std::vector<NamedSize>& sizes);
 
+// Every page size of the PPD, in the order of its *PageSize entries, with
+// the dimensions its *PaperDimension gives.
+std::vector<NamedSize> PageSizesInOrder(const std::string& ppd);
+
+// Whether a default's value selects the page size of one of the keywords,
+// as the print server reads it: a keyword (one of them, or one of sizes)
+// selects its own page size; a self-describing media name the first page
+// size of its dimensions in the PPD's order, since the server offers
+// same-size page sizes under one name and keeps the first. sizes is
+// PageSizesInOrder of the PPD the default applies to. A default that
+// selects another label or a built-in size does not count.
+bool SelectsAnyOf(const std::string& value, const std::vector<NamedSize>& sizes,
+                  const std::set<std::string>& keywords);
+
 // Whether main is the main keyword of a default page size line:
 // DefaultPageSize, DefaultPageRegion, DefaultImageableArea or
 // DefaultPaperDimension.

@@ -89,10 +89,13 @@ bool ChangePpdByRequest(std::string& ppd, const QueueRequest& request, const Lab
 
 OptionChanges PlanServerDefaults(const ServerDefaults& current, const QueueRequest& request,
                                  const std::vector<NamedSize>& removed,
+                                 const std::vector<NamedSize>& sizes_before,
                                  const std::string& added_id) {
+  std::set<std::string> keywords;
+  for (const NamedSize& size : removed) keywords.insert(size.keyword);
   OptionChanges wanted;
   for (const auto& [attribute, value] : current) {
-    if (NamesAnyOf(value, removed) == nullptr) continue;
+    if (!SelectsAnyOf(value, sizes_before, keywords)) continue;
     wanted[attribute] = added_id.empty() ? std::nullopt : std::optional<std::string>(added_id);
   }
   for (const auto& [attribute, value] : request.defaults) {

@@ -58,12 +58,15 @@ using ServerDefaults = std::map<std::string, std::string>;
 // the option.
 using OptionChanges = std::map<std::string, std::optional<std::string>>;
 
-// What the request changes in the queue's options. An option that names a removed size (by
-// keyword or media name) moves to added_id, or without one is dropped; then
-// the request's own values apply. Options that would stay as they are do
-// not appear.
+// What the request changes in the queue's options. An option that selects
+// a removed size as the server reads it (SelectsAnyOf over sizes_before,
+// the page sizes of the PPD before the change) moves to added_id, or
+// without one is dropped; one that selects another label or a built-in
+// size of the same dimensions stays. Then the request's own values apply.
+// Options that would stay as they are do not appear.
 OptionChanges PlanServerDefaults(const ServerDefaults& current, const QueueRequest& request,
                                  const std::vector<NamedSize>& removed,
+                                 const std::vector<NamedSize>& sizes_before,
                                  const std::string& added_id);
 
 #endif

@@ -41,7 +41,11 @@ Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
   PpdChange change;
   change.fetched = fetched;
   change.go_ahead = go_ahead;
+  // The page sizes of the PPD the change was last made on: what the
+  // queue's options select is told from them.
+  std::vector<NamedSize> sizes_before;
   change.apply = [&](std::string& ppd) {
+    sizes_before = PageSizesInOrder(ppd);
     return ChangePpdByRequest(ppd, request, added, removed);
   };
   change.holds = [&](const std::string& ppd) {
@@ -57,8 +61,8 @@ Status ChangeQueueByRequest(CupsQueue& queue, const QueueRequest& request,
   status = ChangeQueuePpd(queue, change);
   if (!status.ok()) return status;
 
-  const OptionChanges options =
-      PlanServerDefaults(own, request, removed, added != nullptr ? added->keyword : "");
+  const OptionChanges options = PlanServerDefaults(own, request, removed, sizes_before,
+                                                   added != nullptr ? added->keyword : "");
   status = set_options ? set_options(options) : queue.SetOwnDefaults(options);
   if (status.ok() || !handed_back) return status;
   const Status back = PutBack(queue, replaced, changed);

@@ -61,10 +61,18 @@ std::string StateAnswer(const std::string& ppd, const ServerDefaults& own,
     const std::string value = PpdDefault(ppd, main);
     if (!value.empty()) defaults.emplace_back(main, value);
   }
+  // The page size a default selects, as the server reads it; for one the
+  // PPD lacks, the label it would select once there.
+  const std::vector<NamedSize> in_order = PageSizesInOrder(ppd);
   const std::vector<NamedSize> sizes = SizesOf(ppd, labels);
+  std::set<std::string> asked;
+  for (const HandedLabel& label : labels) asked.insert(label.id);
   for (const auto& [attribute, value] : defaults) {
-    const NamedSize* named = NamesAnyOf(value, sizes);
-    if (named != nullptr) answer += "default\t" + attribute + "\t" + value + "\t" + named->keyword + "\n";
+    const NamedSize* named = NamesAnyOf(value, in_order);
+    if (named == nullptr) named = NamesAnyOf(value, sizes);
+    if (named != nullptr && asked.count(named->keyword) != 0) {
+      answer += "default\t" + attribute + "\t" + value + "\t" + named->keyword + "\n";
+    }
   }
   return answer;
 }

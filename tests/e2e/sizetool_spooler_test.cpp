@@ -454,6 +454,69 @@ TEST_F(SizeSpoolerTest, SameNameAgainReplacesTheEntries) {
   EXPECT_EQ(PpdLinesWith("/Tag:")[3], "*PaperDimension " + second + "/Tag: \"141.73 85.04\"");
 }
 
+// The queue's media-default is told as the server reads it: a media name
+// selects the first page size of its dimensions in the PPD. A deletion
+// drops it only when it selects the deleted label, not when it selects a
+// same-size label before it or a built-in size of those dimensions.
+TEST_F(SizeSpoolerTest, ADeletionDropsOnlyADefaultThatSelectsTheDeletedLabel) {
+  struct Case {
+    const char* title;
+    const char* value;    // the media-default, "Second" for that label's keyword
+    const char* deleted;  // the label deleted
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"the media name of two labels, the second deleted", "custom_45x35mm_45x35mm", "Second",
+       false},
+      {"the media name of two labels, the first deleted", "custom_45x35mm_45x35mm", "First", true},
+      {"the media name of a built-in size", "custom_50x100mm_50x100mm", "Fifty", false},
+      {"the deleted label's keyword", "Second", "Second", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    WriteStandardFiles();
+    InstallSibling(NVSIZETOOLCUPS_PATH);
+    ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-P", LABELS_PPD_PATH, "-R", "media-default"}))
+        << cupsd->Error();
+    Add({"-P", "labels", "-n", "First", "-w", "45", "-h", "35"});
+    Add({"-P", "labels", "-n", "Second", "-w", "45", "-h", "35"});
+    Add({"-P", "labels", "-n", "Fifty", "-w", "50", "-h", "100"});
+    const std::string value = std::string(c.value) == "Second" ? IdOf("Second") : c.value;
+    ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-o", "media-default=" + value})) << cupsd->Error();
+    ASSERT_NE(QueueOptions("labels").find("media=" + value), std::string::npos);
+    RunResult deleted = RunTool({"-P", "labels", "-d", c.deleted});
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(QueueOptions("labels").find("media=" + value) == std::string::npos, c.dropped)
+        << QueueOptions("labels");
+  }
+}
+
+// --sync takes out a page size the driver no longer has by the same rule:
+// a media-default that selects it by its media name goes with it, one that
+// selects a label the driver keeps stays.
+TEST_F(SizeSpoolerTest, ASyncDropsADefaultThatSelectsTheOrphanByItsMediaName) {
+  for (const bool kept_first : {false, true}) {
+    SCOPED_TRACE(kept_first ? "a kept label of its size first" : "the orphan alone");
+    WriteStandardFiles();
+    InstallSibling(NVSIZETOOLCUPS_PATH);
+    ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-P", LABELS_PPD_PATH, "-R", "media-default"}))
+        << cupsd->Error();
+    if (kept_first) Add({"-P", "labels", "-n", "Kept", "-w", "47", "-h", "37"});
+    Add({"-P", "labels", "-n", "Orphan", "-w", "47", "-h", "37"});
+    // The driver forgets the label; the queue keeps it.
+    InstallSibling(RECORDING_SIBLING_PATH);
+    ASSERT_EQ(RunTool({"-P", "labels", "-d", "Orphan"}).status, 0);
+    InstallSibling(NVSIZETOOLCUPS_PATH);
+    ASSERT_TRUE(cupsd->Admin({"-p", "labels", "-o", "media-default=custom_47x37mm_47x37mm"}))
+        << cupsd->Error();
+    RunResult synced = RunTool({"-P", "labels", "--sync"});
+    EXPECT_EQ(synced.status, 0) << synced.err;
+    EXPECT_EQ(QueueOptions("labels").find("media=custom_47x37mm_47x37mm") == std::string::npos,
+              !kept_first)
+        << QueueOptions("labels");
+  }
+}
+
 TEST_F(SizeSpoolerTest, DeletionRemovesTheLabelAndResetsADefaultThatWasIt) {
   Add({"-P", "labels", "-n", "Tag", "-w", "40", "-h", "30", "-S", "1"});
   Add({"-P", "labels", "-n", "Keep", "-w", "40", "-h", "30", "-S", "1"});

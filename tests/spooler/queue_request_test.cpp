@@ -149,37 +149,54 @@ TEST(QueueRequestTest, ThePpdChangesAsTheRequestSays) {
   EXPECT_FALSE(removed[1].has_dimension);
 }
 
-TEST(QueueRequestTest, TheQueuesOptionsThatNameARemovedSizeMove) {
+// One rule for what a queue's option selects, as the server reads it: a
+// keyword its own page size, a media name the first page size of its
+// dimensions in the PPD's order. Only an option that selects the removed
+// size moves; one that selects a same-size label before it, or a built-in
+// size of those dimensions, stays.
+TEST(QueueRequestTest, TheQueuesOptionsThatSelectARemovedSizeMove) {
   const std::vector<NamedSize> removed = {{kOld, true, 141.73, 85.04}};
+  const NamedSize old_size = removed[0];
+  const std::vector<NamedSize> alone = {{"80X1", true, 226.77, 85.04}, old_size};
+  const std::vector<NamedSize> after_twin = {{"NvL043C064A1B2E", true, 141.73, 85.04}, old_size};
+  const std::vector<NamedSize> after_built_in = {{"50X1", true, 141.73, 85.04}, old_size};
   using Changes = OptionChanges;
   const struct {
     const char* what;
+    std::vector<NamedSize> sizes;
     ServerDefaults current;
     std::string request;
     std::string added_id;
     Changes expected;
   } cases[] = {
-      {"dropped on a removal", {{"media-default", "custom_50x30mm_50x30mm"},
-                                {"PageSize-default", kOld}},
-       "", "", {{"media-default", std::nullopt}, {"PageSize-default", std::nullopt}}},
-      {"moved on a replacement", {{"media-default", "om_x_50x30mm"}, {"PageSize-default", "58X1"}},
-       "", kNew, {{"media-default", kNew}}},
-      {"others stay", {{"media-default", "custom_50x31mm_50x31mm"}}, "", kNew, {}},
-      {"none set, none changed", {}, "", kNew, {}},
-      {"the request's value comes last", {{"media-default", kOld}},
+      {"dropped on a removal, by keyword or media name", alone,
+       {{"media-default", "custom_50x30mm_50x30mm"}, {"PageSize-default", kOld}}, "", "",
+       {{"media-default", std::nullopt}, {"PageSize-default", std::nullopt}}},
+      {"moved on a replacement", alone,
+       {{"media-default", "om_x_50x30mm"}, {"PageSize-default", "58X1"}}, "", kNew,
+       {{"media-default", kNew}}},
+      {"a same-size label before it keeps the media name", after_twin,
+       {{"media-default", "custom_50x30mm_50x30mm"}, {"PageSize-default", kOld}}, "", "",
+       {{"PageSize-default", std::nullopt}}},
+      {"so does a built-in size of those dimensions", after_built_in,
+       {{"media-default", "custom_50x30mm_50x30mm"}}, "", kNew, {}},
+      {"others stay", alone, {{"media-default", "custom_50x31mm_50x31mm"}}, "", kNew, {}},
+      {"none set, none changed", alone, {}, "", kNew, {}},
+      {"the request's value comes last", alone, {{"media-default", kOld}},
        "default\tmedia-default\tcustom_50x30mm_50x30mm\n", kNew,
        {{"media-default", "custom_50x30mm_50x30mm"}}},
-      {"a value as it is changes nothing", {{"PageSize-default", "58X1"}},
+      {"a value as it is changes nothing", alone, {{"PageSize-default", "58X1"}},
        "default\tPageSize-default\t58X1\n", "", {}},
-      {"an option the queue lacks is set", {}, "default\tPageSize-default\t58X1\n", "",
+      {"an option the queue lacks is set", alone, {}, "default\tPageSize-default\t58X1\n", "",
        {{"PageSize-default", "58X1"}}},
-      {"the PPD's defaults are not the queue's options", {},
+      {"the PPD's defaults are not the queue's options", alone, {},
        "default\tDefaultPageSize\t58X1\n", "", {}},
   };
   for (const auto& c : cases) {
     QueueRequest request;
     ASSERT_TRUE(ReadQueueRequest(c.request, request)) << c.what;
-    EXPECT_EQ(PlanServerDefaults(c.current, request, removed, c.added_id), c.expected) << c.what;
+    EXPECT_EQ(PlanServerDefaults(c.current, request, removed, c.sizes, c.added_id), c.expected)
+        << c.what;
   }
 }
 

@@ -57,7 +57,9 @@ TEST(StateAnswerTest, EachLabelIsShownOtherwiseOrAbsentAndDefaultsNamingThemAreL
             "default\tDefaultPageSize\tNvL0A0B0C0D0E01\tNvL0A0B0C0D0E01\n"
             // By the media name of the size the queue shows.
             "default\tDefaultPaperDimension\tcustom_41x30mm_41x30mm\tNvL0A0B0C0D0E02\n");
-  // A media name that two labels share names the first one asked about.
+  // A media name that two labels share selects what the server selects:
+  // the first page size of those dimensions in the PPD, not a label asked
+  // about before it that the queue lacks.
   const HandedLabel twin = Label("NvL0A0B0C0D0E04", 50);
   SetPpdDefault(ppd, "DefaultPageRegion", "custom_50x30mm_50x30mm");
   EXPECT_EQ(StateAnswer(ppd, {}, {twin, shown}),
@@ -65,7 +67,15 @@ TEST(StateAnswerTest, EachLabelIsShownOtherwiseOrAbsentAndDefaultsNamingThemAreL
             "label\tNvL0A0B0C0D0E04\tabsent\n"
             "label\tNvL0A0B0C0D0E01\tyes\n"
             "default\tDefaultPageSize\tNvL0A0B0C0D0E01\tNvL0A0B0C0D0E01\n"
-            "default\tDefaultPageRegion\tcustom_50x30mm_50x30mm\tNvL0A0B0C0D0E04\n");
+            "default\tDefaultPageRegion\tcustom_50x30mm_50x30mm\tNvL0A0B0C0D0E01\n");
+  // One that selects a size no asked label is (another label of those
+  // dimensions before it) names none of them.
+  std::string with_twin_first = AddLabelPageSize(kPpd, PageSizeOf(twin));
+  with_twin_first = AddLabelPageSize(with_twin_first, PageSizeOf(shown));
+  SetPpdDefault(with_twin_first, "DefaultPageRegion", "custom_50x30mm_50x30mm");
+  EXPECT_EQ(StateAnswer(with_twin_first, {}, {shown}),
+            "queue\tok\n"
+            "label\tNvL0A0B0C0D0E01\tyes\n");
   EXPECT_EQ(StateAnswer(kPpd, own, {}), "queue\tok\n");
 }
 
