@@ -27,12 +27,14 @@ using Clock = std::chrono::steady_clock;
 
 // Whether a variable of the tool's environment reaches the program: the
 // print system's own (CUPS_SERVER, HOME for the client configuration, ...)
-// do; of the kit's, only the bound of the wait for a printing queue, which
-// the caller may shorten, and the directory of the queue locks, which the
-// program itself ignores when it runs with raised privileges.
+// do; of the kit's, only the bounds of the wait for a printing queue and of
+// a request, which the caller may shorten, and the directory of the queue
+// locks, which the program itself ignores when it runs with raised
+// privileges.
 bool PassedOn(const char* entry) {
   if (std::strncmp(entry, "NV_", 3) != 0) return true;
   return std::strncmp(entry, "NV_QUEUE_WAIT_SECONDS=", 22) == 0 ||
+         std::strncmp(entry, "NV_REQUEST_SECONDS=", 19) == 0 ||
          (std::strncmp(entry, "NV_QUEUE_LOCK_DIR=", 18) == 0 && !RunsWithRaisedPrivileges());
 }
 

@@ -155,7 +155,7 @@ CupsQueue::RequestDeadline::RequestDeadline(CupsQueue& queue) : queue_(queue) {
   g_deadline_socket = queue.cups_->httpGetFd(queue.http_);
   struct sigaction on = {};
   on.sa_handler = OnDeadline;
-  const itimerval after = {{1, 0}, {kAnswerSeconds, 0}};
+  const itimerval after = {{1, 0}, {AnswerSeconds(), 0}};
   armed_ = sigemptyset(&on.sa_mask) == 0 && sigaction(SIGALRM, &on, &previous_) == 0;
   // Without the timer, libcups' own bound on each wait still holds.
   if (armed_ && setitimer(ITIMER_REAL, &after, nullptr) != 0) {
@@ -188,6 +188,10 @@ bool IsQueueName(const std::string& name) {
   return true;
 }
 
+int CupsQueue::AnswerSeconds() {
+  return SecondsWithin(std::getenv("NV_REQUEST_SECONDS"), kAnswerSeconds);
+}
+
 CupsQueue::CupsQueue(const std::string& name) : name_(name) {}
 
 CupsQueue::~CupsQueue() {
@@ -197,7 +201,7 @@ CupsQueue::~CupsQueue() {
 Status CupsQueue::Failed(const std::string& reason) const {
   if (overdue()) {
     return Status::Failed(kQueueFailed, "the CUPS server " + server_ + " did not answer within " +
-                                      std::to_string(kAnswerSeconds) + " s");
+                                      std::to_string(AnswerSeconds()) + " s");
   }
   return Status::Failed(kQueueFailed, reason);
 }
@@ -217,14 +221,14 @@ Status CupsQueue::Open() {
   // libcups gives no reliable reason for a failed connection (it says "Host
   // is down" for a refused one): name the server only.
   http_ = cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC,
-                              cups_->cupsEncryption(), 1, kAnswerSeconds * 1000, nullptr);
+                              cups_->cupsEncryption(), 1, AnswerSeconds() * 1000, nullptr);
   if (http_ == nullptr) {
     if (OnThisMachine(cups_->cupsServer())) {
       return Failed("the CUPS server is not running (no answer on " + server_ + ")");
     }
     return Failed("cannot reach the CUPS server " + server_);
   }
-  cups_->httpSetTimeout(http_, kAnswerSeconds, OnTimeout, this);
+  cups_->httpSetTimeout(http_, AnswerSeconds(), OnTimeout, this);
   char uri[1024];
   if (cups_->httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                               "/printers/%s", name_.c_str()) != HTTP_URI_STATUS_OK) {

@@ -32,8 +32,11 @@ enum QueueFailure {
 
 class CupsQueue {
  public:
-  // How long one request may wait for the server's answer.
+  // How long one request may wait for the server's answer: kAnswerSeconds,
+  // or fewer whole seconds that NV_REQUEST_SECONDS gives (digits only; for
+  // tests, which need not wait out the whole bound).
   static constexpr int kAnswerSeconds = 30;
+  static int AnswerSeconds();
   // No PPD comes near this size; a server that sends more is refused.
   static constexpr size_t kMostPpdBytes = 16u << 20;
 

@@ -428,12 +428,20 @@ TEST_F(SizeSpoolerTest, ServerThatNeverAnswers) {
   Args argv = {"nvsizetoolcups", "-P", "labels", "-d", "Other", "-show", "1"};
   std::map<std::string, std::string> env = ServerEnv();
   env["CUPS_SERVER"] = server;
+  // The bound shortened from 30 s; only shorter ones are taken.
+  env["NV_REQUEST_SECONDS"] = "2";
   RunResult result = RunProgram(NVSIZETOOLCUPS_PATH, argv, env);
-  close(listener);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "nvsizetoolcups: queue 'labels': the CUPS server " + server +
-                " did not answer within 30 s\n");
+                " did not answer within 2 s\n");
+  // Through the paper size tool, which passes the bound on.
+  std::map<std::string, std::string> tool_env = env;
+  tool_env.erase("NV_TAVRIX_ROOT");
+  RunResult tool = Run({"-P", "labels", "-d", "Other"}, tool_env);
+  EXPECT_NE(tool.status, 0);
+  EXPECT_NE(tool.err.find(" did not answer within 2 s\n"), std::string::npos) << tool.err;
+  close(listener);
 }
 
 // Two models add labels to one queue at the same moment, many times: the

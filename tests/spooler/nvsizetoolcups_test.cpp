@@ -357,8 +357,11 @@ class HostileServerTest : public ::testing::Test {
                        "-P", queue, "-state"},
                       {{"CUPS_SERVER", server},
                        {"HOME", tree.Root()},
-                       {"NV_TEST_INPUT", tree.Path("input")}});
+                       {"NV_TEST_INPUT", tree.Path("input")},
+                       {"NV_REQUEST_SECONDS", std::to_string(kDeadline)}});
   }
+  // The whole deadline of a request, shortened from 30 s.
+  static constexpr int kDeadline = 3;
   TempTree tree;
 };
 
@@ -422,8 +425,8 @@ TEST_F(HostileServerTest, AServerThatDripsIsGivenUpOnAtTheDeadline) {
   EXPECT_EQ(state.status, 1);
   EXPECT_EQ(state.err, "nvsizetoolcups: queue 'labels': the CUPS server 127.0.0.1:" +
                            std::to_string(ntohs(address.sin_port)) +
-                           " did not answer within 30 s\n");
-  EXPECT_LT(seconds.count(), 45) << "ran past the deadline";
+                           " did not answer within " + std::to_string(kDeadline) + " s\n");
+  EXPECT_LT(seconds.count(), kDeadline + 5) << "ran past the deadline";
 }
 
 }  // namespace
