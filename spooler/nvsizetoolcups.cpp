@@ -42,6 +42,14 @@ int Fail(const SpoolerRequest& request, const std::string& reason) {
   return 1;
 }
 
+// The way back of a change that finds nothing of it in the queue: said, and
+// done.
+int NothingToTakeBack(const SpoolerRequest& request, const Status& status) {
+  std::fprintf(stderr, "nvsizetoolcups: queue '%s': %s; nothing to take back there\n",
+               Printable(request.queue).c_str(), status.text().c_str());
+  return 0;
+}
+
 // A change that failed: one that was sent may be held by the queue all the
 // same, which its caller must know to take it back.
 int FailChange(const SpoolerRequest& request, const Status& status) {
@@ -364,9 +372,7 @@ int main(int argc, char** argv) {
   // back in a queue the server does not have: the change never reached
   // it, or the queue is gone.
   if (status.code() == kUnknownQueue && by_request && !session) {
-    std::fprintf(stderr, "nvsizetoolcups: queue '%s': %s; nothing to take back there\n",
-                 Printable(request.queue).c_str(), status.text().c_str());
-    return 0;
+    return NothingToTakeBack(request, status);
   }
   if (!status.ok()) return Fail(request, status.text());
   if (listing) {
@@ -418,9 +424,7 @@ int main(int argc, char** argv) {
     // of one deleted meanwhile. Refusing would keep the journal for good,
     // and with it every later change of the model.
     if (!session && (status.code() == kNoPpd || status.code() == kUnknownQueue)) {
-      std::fprintf(stderr, "nvsizetoolcups: queue '%s': %s; nothing to take back there\n",
-                   Printable(request.queue).c_str(), status.text().c_str());
-      return 0;
+      return NothingToTakeBack(request, status);
     }
     if (!status.ok()) return FailChange(request, status);
     // Said as soon as it holds: the paper size tool commits while this
